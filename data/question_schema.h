@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The tables and fields of a question database file, created empty.
+// Shared by the bank builder and the tests' fixture banks, so that both always
+// produce the layout the program reads.
+namespace quizdesk::schema {
+
+// Creates a new database file at `path` holding every table of the program,
+// all empty. Returns false and sets `error` when the file exists already or
+// cannot be written.
+bool createQuestionDatabase(const QString &path, QString *error);
+
+// The statements that createQuestionDatabase runs, in order.
+QStringList schemaStatements();
+
+// Table names of exam n (1 to 3).
+QString answerSheetTable(int exam);   // IIS_Exam1
+QString answerKeyTable(int exam);     // IIS_Exam11
+
+} // namespace quizdesk::schema

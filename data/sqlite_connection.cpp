@@ -1,0 +1,191 @@
+#include "data/sqlite_connection.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace quizdesk::data {
+
+Connection::~Connection() { sqlite3_close_v2(m_db); }
+
+std::shared_ptr<Connection> Connection::open(const QString &fileName, QString *error)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        if (error)
+            *error = QStringLiteral("The file %1 was not found in %2.")
+                         .arg(fileName, QDir::toNativeSeparators(QDir::currentPath()));
+        return {};
+    }
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
+        sqlite3_close_v2(db);
+        return {};
+    }
+    sqlite3_busy_timeout(db, 2000);
+    // Every stored mark is its own commit; with a write-ahead log these do not
+    // wait for the disk, and an interrupted program still leaves a sound file.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    std::shared_ptr<Connection> connection(new Connection(db));
+    // SQLite reads the header lazily: ask for the schema now so that a file
+    // that is no database is refused at the open, not at the first query.
+    Statement probe(connection, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!probe.isValid() || (!probe.step() && !probe.error().isEmpty())) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(fileName, probe.error());
+        return {};
+    }
+    return connection;
+}
+
+QString Connection::lastError() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+
+QString Connection::storedTableName(const QString &name) const
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        return {};
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    QString stored;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        stored = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return stored;
+}
+
+Statement::Statement(const std::shared_ptr<Connection> &connection, const QString &sql) : m_connection(connection)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(connection->handle(), utf8.constData(), utf8.size(), &m_stmt, nullptr) != SQLITE_OK) {
+        m_error = connection->lastError();
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    } else if (!m_stmt) {
+        m_error = QStringLiteral("The statement is empty.");
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+Statement::Statement(Statement &&other) noexcept
+    : m_connection(std::move(other.m_connection)), m_stmt(other.m_stmt), m_error(std::move(other.m_error))
+{
+    other.m_stmt = nullptr;
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_connection = std::move(other.m_connection);
+        m_stmt = other.m_stmt;
+        m_error = std::move(other.m_error);
+        other.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(m_stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(m_stmt, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(m_stmt, index, value.toDouble());
+        break;
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(m_stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+bool Statement::step()
+{
+    if (!m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        m_error = m_connection->lastError();
+    return false;
+}
+
+bool Statement::exec()
+{
+    if (!m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+        return true;
+    m_error = m_connection->lastError();
+    return false;
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                          sqlite3_column_bytes(m_stmt, column));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                                 sqlite3_column_bytes(m_stmt, column));
+    }
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace quizdesk::data
+
+namespace quizdesk::data {
+
+QList<ColumnInfo> tableColumns(const std::shared_ptr<Connection> &connection, const QString &table)
+{
+    QList<ColumnInfo> columns;
+    Statement info(connection, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+    while (info.step())
+        columns.append({info.value(1).toString(), fieldTypeFromDeclaration(info.value(2).toString()),
+                        info.value(5).toInt() > 0});
+    return columns;
+}
+
+} // namespace quizdesk::data

@@ -1,0 +1,52 @@
+#include "exam/exam_state.h"
+
+#include "editions/edition.h"
+
+#include <QObject>
+
+namespace quizdesk {
+
+ExamState &examState()
+{
+    static ExamState state;
+    return state;
+}
+
+void SetExamMinutes() { examState().ExamMinutes = currentEdition().examMinutes; }
+
+void SetExamTitleAndPassScore(QObject *examTitleLabel, QObject *passScoreLabel)
+{
+    examTitleLabel->setProperty("text", QString::fromUtf8(currentEdition().scoreSheetTitle));
+    examState().PassScore = currentEdition().passScore;
+    passScoreLabel->setProperty("text", QStringLiteral("%1/1000").arg(examState().PassScore));
+}
+
+QString answerSheetFor(int examCode)
+{
+    switch (examCode) {
+    case 1:
+    case 2:
+    case 3:
+        return QStringLiteral("IIS_Exam%1").arg(examCode);
+    default:
+        return {};
+    }
+}
+
+QString answerKeyFor(int examCode)
+{
+    switch (examCode) {
+    case 1:
+    case 2:
+    case 3:
+        return QStringLiteral("IIS_Exam%1%1").arg(examCode);
+    case 11:
+    case 22:
+    case 33:
+        return QStringLiteral("IIS_Exam%1").arg(examCode);
+    default:
+        return {};
+    }
+}
+
+} // namespace quizdesk

@@ -1,0 +1,10 @@
+#include "shell/window_catalog.h"
+#include "shell/window_registry.h"
+
+namespace quizdesk::ui {
+
+void registerExamWindows(WindowRegistry &)
+{
+}
+
+} // namespace quizdesk::ui

@@ -1,0 +1,39 @@
+#include "shell/clickable.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quizdesk::ui {
+
+void PictureBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (isEnabled() && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void ClickFrame::mouseReleaseEvent(QMouseEvent *event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+LineControl::LineControl(QWidget *parent, QPoint from, QPoint to, QColor colour, int width)
+    : QWidget(parent), m_colour(colour), m_width(width)
+{
+    const QRect box = QRect(from, to).normalized().adjusted(-width, -width, width, width);
+    setGeometry(box);
+    m_from = from - box.topLeft();
+    m_to = to - box.topLeft();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LineControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(m_colour, m_width));
+    painter.drawLine(m_from, m_to);
+}
+
+} // namespace quizdesk::ui

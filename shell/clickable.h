@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+
+// A picture and a frame that report clicks, as the windows' picture buttons
+// and the test information frame need.
+namespace quizdesk::ui {
+
+class PictureBox : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+class ClickFrame : public QFrame {
+    Q_OBJECT
+public:
+    using QFrame::QFrame;
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// A straight line between two points of its parent.
+class LineControl : public QWidget {
+    Q_OBJECT
+public:
+    LineControl(QWidget *parent, QPoint from, QPoint to, QColor colour, int width);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPoint m_from, m_to;
+    QColor m_colour;
+    int m_width;
+};
+
+} // namespace quizdesk::ui

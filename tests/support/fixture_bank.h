@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <initializer_list>
+#include <vector>
+
+// A temporary working folder holding a small question database made for one
+// test. The folder becomes the working folder while the object lives, since
+// the program opens its files by bare name.
+namespace quizdesk::test {
+
+struct FixtureQuestion {
+    int id;
+    int category = 0;
+    QString type = QStringLiteral("single_answer");
+    std::vector<int> correct = {1};   // choices 1-4 marked Yes in the key
+    QString diagram;                  // exhibit file name, empty for none
+};
+
+class FixtureBank {
+public:
+    // Creates the database file named `fileName` (the edition's by default)
+    // with `categories` rows in cat.
+    explicit FixtureBank(int categories = 3, const QString &fileName = {});
+    ~FixtureBank();
+
+    QString path() const { return m_dir.path(); }
+    QString databasePath() const;
+
+    // Adds questions to exam n's answer sheet and key, in the order given.
+    void addQuestions(int exam, const std::vector<FixtureQuestion> &questions);
+    // Adds `count` single-answer questions with IDs first, first+1, ...,
+    // categories cycling through 0..categories-1, key choice (id % 4) + 1.
+    void addSimpleQuestions(int exam, int count, int first = 1);
+
+    // Runs SQL straight on the file (bypassing the program's dialect).
+    void exec(const QString &sql) const;
+    // First column of the first row of a query, or an invalid value.
+    QVariant scalar(const QString &sql) const;
+    QList<QList<QVariant>> rows(const QString &sql) const;
+
+    // Writes a small PNG picture of the given size into the folder.
+    void addPicture(const QString &fileName, int width = 200, int height = 100) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previousDir;
+    QString m_fileName;
+    int m_categories;
+};
+
+} // namespace quizdesk::test
