@@ -135,7 +135,7 @@ letterhead() { # Y COLOUR
 letterhead 200 '#d2d2d2'
 letterhead 350 '#dddddd'
 letterhead 50 '#111111'
-lines 140 120 22 14 '#1a1a1a' "$SANS" \
+lines 140 112 21 14 '#1a1a1a' "$SANS" \
   '12 March' \
   '' \
   'Accounts Payable' \
@@ -288,20 +288,20 @@ txt 16 $((y + 28)) 14 '#555555' "$SANS" 'Showing 6 most recent jobs.  Retention:
 render 800x$((y + 42)) white ex2_backup.png
 
 # ---------------------------------------------------------------- phone mail account settings (JPEG)
-rect 20 4 419 495 '#1b1b1b'
+A+=(-fill '#1b1b1b' -stroke none -draw 'roundrectangle 20,4 419,495 26,26')
 rect 30 16 409 484 '#f2f2f7'
 txt 44 46 15 '#0a6cff' "$SANS" '< Accounts'
 txt 180 46 16 '#111111' "$BOLD" 'Work Mail'
 line 30 60 409 60 '#c8c8cc'
 y=60
 setting() { # LABEL VALUE
-  rect 30 "$y" 409 $((y + 44)) white
-  txt 46 $((y + 18)) 14 '#6d6d72' "$SANS" "$1"
-  txt 46 $((y + 37)) 15 '#111111' "$SANS" "$2"
-  line 46 $((y + 44)) 409 $((y + 44)) '#dcdce0'
-  y=$((y + 45))
+  rect 30 "$y" 409 $((y + 41)) white
+  txt 46 $((y + 17)) 14 '#6d6d72' "$SANS" "$1"
+  txt 46 $((y + 35)) 15 '#111111' "$SANS" "$2"
+  line 46 $((y + 41)) 409 $((y + 41)) '#dcdce0'
+  y=$((y + 42))
 }
-section() { txt 46 $((y + 22)) 14 '#3c3c43' "$BOLD" "$1"; y=$((y + 30)); }
+section() { txt 46 $((y + 21)) 14 '#3c3c43' "$BOLD" "$1"; y=$((y + 28)); }
 section 'ACCOUNT'
 setting 'Account type' 'POP3'
 section 'INCOMING MAIL SERVER'
