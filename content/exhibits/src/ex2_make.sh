@@ -71,7 +71,7 @@ done <<'ROWS'
 @|NS|86400|ns1.dnshost.example.
 @|NS|86400|ns2.dnshost.example.
 @|A|3600|198.51.100.40
-www|CNAME|3600|halvorsen-legal.example.
+www|A|3600|198.51.100.40
 mail|A|3600|203.0.113.25
 @|MX|3600|10 mail.halvorsen-legal.example.
 @|TXT|3600|"v=spf1 ip4:203.0.113.25 -all"
