@@ -44,6 +44,53 @@ bool isSymbol(const QList<Token> &tokens, int index, const char *symbol)
     return index >= 0 && tokens[index].kind == Token::Symbol && tokens[index].text == QLatin1String(symbol);
 }
 
+bool isName(const QList<Token> &tokens, int index)
+{
+    return index >= 0 && (tokens[index].kind == Token::Word || tokens[index].kind == Token::Bracketed);
+}
+
+// "UPDATE t SET t.a = No, t.b = No": SQLite takes only bare field names as
+// assignment targets, so the table in front of each target is dropped.
+void unqualifyAssignmentTargets(QList<Token> &tokens)
+{
+    const int first = nextSolid(tokens, 0, 1);
+    if (!isWord(tokens, first, "update"))
+        return;
+    int depth = 0;
+    bool inSet = false;
+    bool atTarget = false;
+    for (int i = first; i < tokens.size(); ++i) {
+        if (isSymbol(tokens, i, "("))
+            ++depth;
+        else if (isSymbol(tokens, i, ")"))
+            --depth;
+        if (depth != 0 || tokens[i].kind == Token::Space)
+            continue;
+        if (isWord(tokens, i, "set")) {
+            inSet = atTarget = true;
+            continue;
+        }
+        if (isWord(tokens, i, "where")) {
+            inSet = false;
+            continue;
+        }
+        if (inSet && isSymbol(tokens, i, ",")) {
+            atTarget = true;
+            continue;
+        }
+        if (inSet && atTarget) {
+            const int dot = nextSolid(tokens, i + 1, 1);
+            const int field = nextSolid(tokens, dot + 1, 1);
+            if (isName(tokens, i) && isSymbol(tokens, dot, ".") && isName(tokens, field)) {
+                for (int k = i; k <= dot; ++k)
+                    tokens[k].text.clear();
+                i = field;
+            }
+            atTarget = false;
+        }
+    }
+}
+
 } // namespace
 
 QList<Token> tokenize(const QString &sql)
@@ -92,6 +139,7 @@ QList<Token> tokenize(const QString &sql)
 QString translate(const QString &sql)
 {
     QList<Token> tokens = tokenize(sql);
+    unqualifyAssignmentTargets(tokens);
     QString out;
     for (int i = 0; i < tokens.size(); ++i) {
         Token &token = tokens[i];

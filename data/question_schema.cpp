@@ -64,7 +64,12 @@ bool createQuestionDatabase(const QString &path, QString *error)
         return false;
     }
     bool ok = true;
-    for (const QString &statement : schemaStatements()) {
+    // The file keeps a write-ahead log from the start; the tables come in one transaction.
+    QStringList statements = schemaStatements();
+    statements.prepend(QStringLiteral("BEGIN"));
+    statements.prepend(QStringLiteral("PRAGMA journal_mode=WAL"));
+    statements.append(QStringLiteral("COMMIT"));
+    for (const QString &statement : std::as_const(statements)) {
         char *message = nullptr;
         if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
             if (error)

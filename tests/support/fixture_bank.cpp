@@ -15,7 +15,11 @@ namespace quizdesk::test {
 namespace {
 
 struct Db {
-    explicit Db(const QString &path) { sqlite3_open(path.toUtf8().constData(), &handle); }
+    explicit Db(const QString &path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &handle);
+        sqlite3_exec(handle, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    }
     ~Db() { sqlite3_close(handle); }
     sqlite3 *handle = nullptr;
 };
