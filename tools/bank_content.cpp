@@ -1,0 +1,504 @@
+#include "tools/bank_content.h"
+
+#include "data/question_schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QSet>
+
+#include <sqlite3.h>
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <optional>
+
+namespace quizdesk::bank {
+
+namespace {
+
+using Fields = std::initializer_list<const char *>;
+
+QString qs(const std::string &s) { return QString::fromStdString(s); }
+
+// A failure of one file: "<file>: <reason>".
+bool fail(QString *error, const QString &file, const QString &reason)
+{
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(file, reason);
+    return false;
+}
+
+int lineOf(const YAML::Node &node) { return node.Mark().is_null() ? 0 : node.Mark().line + 1; }
+
+// Parses the whole file. yaml-cpp reads from memory so that file names are not
+// passed through the local 8-bit encoding.
+bool loadYaml(const QString &file, YAML::Node *root, QString *error)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(error, file, QStringLiteral("cannot be read: %1").arg(in.errorString()));
+    try {
+        *root = YAML::Load(in.readAll().toStdString());
+    } catch (const YAML::ParserException &e) {
+        if (error)
+            *error = QStringLiteral("%1:%2:%3: YAML syntax error: %4")
+                         .arg(file).arg(e.mark.line + 1).arg(e.mark.column + 1).arg(qs(e.msg));
+        return false;
+    }
+    if (!root->IsMap())
+        return fail(error, file, QStringLiteral("expected fields at the top of the file"));
+    return true;
+}
+
+// The first field of `map` that is not among `allowed` or that is given
+// twice (yaml-cpp keeps duplicates silently), as a reason; empty when none.
+QString checkFieldNames(const YAML::Node &map, Fields allowed)
+{
+    QSet<QString> seen;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (!it->first.IsScalar())
+            return QStringLiteral("a field name must be a plain word (line %1)").arg(lineOf(it->first));
+        const QString name = qs(it->first.Scalar());
+        bool known = false;
+        for (const char *field : allowed)
+            known = known || name == QLatin1String(field);
+        if (!known)
+            return QStringLiteral("unknown field '%1' (line %2)").arg(name).arg(lineOf(it->first));
+        if (seen.contains(name))
+            return QStringLiteral("field '%1' is given twice (line %2)").arg(name).arg(lineOf(it->first));
+        seen.insert(name);
+    }
+    return {};
+}
+
+bool isMissing(const YAML::Node &node) { return !node.IsDefined() || node.IsNull(); }
+
+// Reads a required text field; trailing line breaks of a block are dropped.
+// Returns a reason on failure, empty on success.
+QString readText(const YAML::Node &map, const char *name, QString *out)
+{
+    const YAML::Node node = map[name];
+    if (isMissing(node))
+        return QStringLiteral("missing field '%1'").arg(QLatin1String(name));
+    if (!node.IsScalar())
+        return QStringLiteral("field '%1' must be text").arg(QLatin1String(name));
+    QString text = qs(node.Scalar());
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("field '%1' is empty").arg(QLatin1String(name));
+    *out = text;
+    return {};
+}
+
+std::optional<int> readInt(const YAML::Node &node)
+{
+    int value = 0;
+    if (!node.IsScalar() || !YAML::convert<int>::decode(node, value))
+        return std::nullopt;
+    return value;
+}
+
+// Checks exhibit pictures once each: present in the folder and decodable by
+// the same image reader the exhibit window uses.
+class ExhibitChecker {
+public:
+    explicit ExhibitChecker(const QString &dir) : m_dir(dir) {}
+
+    QString check(const QString &name)
+    {
+        if (!m_checked.contains(name))
+            m_checked.insert(name, problemWith(name));
+        return m_checked.value(name);
+    }
+
+private:
+    QString problemWith(const QString &name) const
+    {
+        // The program finds pictures by bare name in its working folder.
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
+            return QStringLiteral("exhibit '%1' must be a bare file name").arg(name);
+        const QString path = QDir(m_dir).filePath(name);
+        if (!QFileInfo(path).isFile())
+            return QStringLiteral("exhibit file '%1' not found in %2").arg(name, m_dir);
+        QImageReader reader(path);
+        if (reader.read().isNull())
+            return QStringLiteral("exhibit file '%1' cannot be read as a picture: %2").arg(name, reader.errorString());
+        return {};
+    }
+
+    QString m_dir;
+    QHash<QString, QString> m_checked;
+};
+
+QString readAnswers(const YAML::Node &map, Question *q)
+{
+    const YAML::Node node = map["answers"];
+    if (isMissing(node))
+        return QStringLiteral("missing field 'answers'");
+    if (!node.IsSequence() || node.size() != 4)
+        return QStringLiteral("'answers' must be a list of exactly four texts");
+    for (std::size_t i = 0; i < 4; ++i) {
+        const YAML::Node answer = node[i];
+        if (!answer.IsScalar() || qs(answer.Scalar()).trimmed().isEmpty())
+            return QStringLiteral("answer %1 is empty or not text").arg(i + 1);
+        q->answers[i] = qs(answer.Scalar()).trimmed();
+    }
+    return {};
+}
+
+QString readCorrect(const YAML::Node &map, Question *q)
+{
+    const YAML::Node node = map["correct"];
+    if (isMissing(node))
+        return QStringLiteral("missing field 'correct'");
+    if (!node.IsSequence())
+        return QStringLiteral("'correct' must be a list of choice numbers, e.g. [2]");
+    if (node.size() == 0)
+        return QStringLiteral("no correct choice: 'correct' is empty");
+    for (const YAML::Node &choice : node) {
+        const std::optional<int> n = readInt(choice);
+        if (!n || *n < 1 || *n > 4)
+            return QStringLiteral("correct choice '%1' is not a number from 1 to 4")
+                .arg(choice.IsScalar() ? qs(choice.Scalar()) : QStringLiteral("?"));
+        if (q->correct[*n - 1])
+            return QStringLiteral("correct choice %1 is listed twice").arg(*n);
+        q->correct[*n - 1] = true;
+    }
+    return {};
+}
+
+struct BankContext {
+    const std::vector<Category> &categories;
+    ExhibitChecker &exhibits;
+};
+
+// Every field of one question after its id. Returns a reason, empty when sound.
+QString readQuestionBody(const YAML::Node &map, BankContext &ctx, Question *q)
+{
+    QString reason = checkFieldNames(
+        map, {"id", "category", "type", "question", "answers", "correct", "explanation", "exhibit"});
+    QString category;
+    if (reason.isEmpty())
+        reason = readText(map, "category", &category);
+    if (reason.isEmpty())
+        reason = readText(map, "type", &q->type);
+    if (reason.isEmpty())
+        reason = readText(map, "question", &q->question);
+    if (reason.isEmpty())
+        reason = readAnswers(map, q);
+    if (reason.isEmpty())
+        reason = readCorrect(map, q);
+    if (reason.isEmpty())
+        reason = readText(map, "explanation", &q->explanation);
+    if (!reason.isEmpty())
+        return reason;
+
+    q->category = -1;
+    for (std::size_t i = 0; i < ctx.categories.size(); ++i)
+        if (ctx.categories[i].key == category)
+            q->category = int(i);
+    if (q->category < 0)
+        return QStringLiteral("unknown category '%1'").arg(category);
+
+    const int marks = int(std::count(q->correct.begin(), q->correct.end(), true));
+    if (q->type == QLatin1String("single_answer")) {
+        if (marks != 1)
+            return QStringLiteral("single_answer question with %1 correct choices; it takes exactly one").arg(marks);
+    } else if (q->type != QLatin1String("multiple_answer")) {
+        return QStringLiteral("unknown type '%1' (single_answer or multiple_answer)").arg(q->type);
+    }
+
+    if (map["exhibit"].IsDefined()) {
+        reason = readText(map, "exhibit", &q->exhibit);
+        if (reason.isEmpty())
+            reason = ctx.exhibits.check(q->exhibit);
+    }
+    return reason;
+}
+
+// Reads the questions list in order, checking ids as it goes.
+bool readQuestions(const QString &file, const YAML::Node &list, BankContext &ctx, Bank *bank, QString *error)
+{
+    QHash<int, int> firstLine;   // id -> line where it first appears
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const YAML::Node node = list[i];
+        QString label = QStringLiteral("question at line %1").arg(lineOf(node));
+        if (!node.IsMap())
+            return fail(error, file, label + QStringLiteral(": expected a question with its fields"));
+        if (isMissing(node["id"]))
+            return fail(error, file, label + QStringLiteral(": missing field 'id'"));
+        const std::optional<int> id = readInt(node["id"]);
+        if (!id || *id < 1)
+            return fail(error, file, label + QStringLiteral(": 'id' must be a whole number above 0"));
+
+        label = QStringLiteral("question %1").arg(*id);
+        if (firstLine.contains(*id))
+            return fail(error, file, label + QStringLiteral(": duplicate ID (first used at line %1)").arg(firstLine.value(*id)));
+        if (!bank->questions.empty() && *id < bank->questions.back().id)
+            return fail(error, file, label + QStringLiteral(": IDs must ascend down the file, but it follows question %1")
+                                                 .arg(bank->questions.back().id));
+        firstLine.insert(*id, lineOf(node));
+
+        Question q;
+        q.id = *id;
+        const QString reason = readQuestionBody(node, ctx, &q);
+        if (!reason.isEmpty())
+            return fail(error, file, label + QStringLiteral(": ") + reason);
+        bank->questions.push_back(q);
+    }
+    return true;
+}
+
+// The score sheet divides by each category's question count, so a bank must
+// hold every category.
+bool checkCategoriesCovered(const QString &file, const std::vector<Category> &categories, const Bank &bank,
+                            QString *error)
+{
+    std::vector<bool> used(categories.size(), false);
+    for (const Question &q : bank.questions)
+        used[std::size_t(q.category)] = true;
+    for (std::size_t i = 0; i < categories.size(); ++i)
+        if (!used[i])
+            return fail(error, file, QStringLiteral("category '%1' has no question; every bank needs each category")
+                                         .arg(categories[i].key));
+    return true;
+}
+
+// Owns the open database file while the content is written into it.
+class DatabaseWriter {
+public:
+    ~DatabaseWriter() { sqlite3_close(m_db); }
+
+    bool open(const QString &path)
+    {
+        return sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    }
+    QString errorString() const { return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory"); }
+
+    bool exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    // Runs `sql` once with the values bound in order; a null QVariant binds NULL.
+    bool insert(const QString &sql, const QVariantList &values)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            return false;
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &v = values.at(i);
+            if (v.isNull())
+                sqlite3_bind_null(stmt, i + 1);
+            else if (v.typeId() == QMetaType::Int)
+                sqlite3_bind_int(stmt, i + 1, v.toInt());
+            else
+                sqlite3_bind_text(stmt, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        }
+        const bool ok = sqlite3_step(stmt) == SQLITE_DONE;
+        sqlite3_finalize(stmt);
+        return ok;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+QString placeholders(int n)
+{
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+// The columns the answer sheet and key share, in order.
+QVariantList sharedValues(const Question &q, bool keyMarks)
+{
+    QVariantList values{q.id, q.question, q.answers[0], q.answers[1], q.answers[2], q.answers[3]};
+    for (bool correct : q.correct)
+        values << (keyMarks && correct ? 1 : 0);
+    values << q.explanation << q.type << (q.exhibit.isEmpty() ? QVariant() : QVariant(q.exhibit));
+    return values;
+}
+
+const char kSharedColumns[] = "ID, question, answer1, answer2, answer3, answer4, correctanswer1, correctanswer2, "
+                              "correctanswer3, correctanswer4, explanation, question_type, diagram1";
+
+bool writeBank(DatabaseWriter &db, const std::vector<Category> &categories, const Bank &bank)
+{
+    const QString sheet = QStringLiteral("INSERT INTO %1 (%2, catid, cat_desc) VALUES (%3)")
+                              .arg(schema::answerSheetTable(bank.exam), QLatin1String(kSharedColumns), placeholders(15));
+    const QString key = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(schema::answerKeyTable(bank.exam), QLatin1String(kSharedColumns), placeholders(13));
+    for (const Question &q : bank.questions) {
+        QVariantList sheetValues = sharedValues(q, false);
+        sheetValues << q.category << categories[std::size_t(q.category)].description;
+        if (!db.insert(sheet, sheetValues) || !db.insert(key, sharedValues(q, true)))
+            return false;
+    }
+    return true;
+}
+
+bool writeContent(DatabaseWriter &db, const std::vector<Category> &categories, const TestInformation &info,
+                  const std::vector<Bank> &banks)
+{
+    if (!db.exec("BEGIN"))
+        return false;
+    for (std::size_t i = 0; i < categories.size(); ++i)
+        if (!db.insert(QStringLiteral("INSERT INTO cat (sl_no, cat_desc) VALUES (?, ?)"),
+                       {int(i) + 1, categories[i].description}))
+            return false;
+    if (!db.insert(QStringLiteral("INSERT INTO \"Test Information\" (test_name, author_name, copyright_date, "
+                                  "test_description, test_disclaimer, number_of_questions) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {info.testName, info.authorName, info.copyrightDate, info.testDescription, info.testDisclaimer,
+                    info.numberOfQuestions}))
+        return false;
+    for (const Bank &bank : banks)
+        if (!writeBank(db, categories, bank))
+            return false;
+    return db.exec("COMMIT");
+}
+
+} // namespace
+
+bool readCategories(const QString &file, std::vector<Category> *categories, QString *error)
+{
+    YAML::Node root;
+    if (!loadYaml(file, &root, error))
+        return false;
+    try {
+        QString reason = checkFieldNames(root, {"categories"});
+        if (!reason.isEmpty())
+            return fail(error, file, reason);
+        const YAML::Node list = root["categories"];
+        // The score sheet has ten category slots.
+        if (!list.IsSequence() || list.size() < 1 || list.size() > 10)
+            return fail(error, file, QStringLiteral("'categories' must be a list of 1 to 10 categories"));
+        categories->clear();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const YAML::Node node = list[i];
+            Category category;
+            reason = node.IsMap() ? checkFieldNames(node, {"key", "description"}) : QStringLiteral("expected key and description");
+            if (reason.isEmpty())
+                reason = readText(node, "key", &category.key);
+            if (reason.isEmpty())
+                reason = readText(node, "description", &category.description);
+            for (const Category &other : *categories)
+                if (reason.isEmpty() && other.key == category.key)
+                    reason = QStringLiteral("key '%1' is used twice").arg(category.key);
+            if (!reason.isEmpty())
+                return fail(error, file, QStringLiteral("category %1: %2").arg(i + 1).arg(reason));
+            categories->push_back(category);
+        }
+    } catch (const YAML::Exception &e) {
+        return fail(error, file, qs(e.what()));
+    }
+    return true;
+}
+
+bool readTestInformation(const QString &file, TestInformation *info, QString *error)
+{
+    YAML::Node root;
+    if (!loadYaml(file, &root, error))
+        return false;
+    try {
+        QString reason = checkFieldNames(root, {"test_name", "author_name", "copyright_date", "test_description",
+                                                "test_disclaimer", "number_of_questions"});
+        const std::pair<const char *, QString *> fields[] = {
+            {"test_name", &info->testName},         {"author_name", &info->authorName},
+            {"copyright_date", &info->copyrightDate}, {"test_description", &info->testDescription},
+            {"test_disclaimer", &info->testDisclaimer}, {"number_of_questions", &info->numberOfQuestions}};
+        for (const auto &[name, out] : fields)
+            if (reason.isEmpty())
+                reason = readText(root, name, out);
+        if (!reason.isEmpty())
+            return fail(error, file, reason);
+    } catch (const YAML::Exception &e) {
+        return fail(error, file, qs(e.what()));
+    }
+    return true;
+}
+
+bool readBank(const QString &file, const std::vector<Category> &categories, const QString &exhibitDir, Bank *bank,
+              QString *error)
+{
+    YAML::Node root;
+    if (!loadYaml(file, &root, error))
+        return false;
+    *bank = Bank{file, 0, {}};
+    try {
+        const QString reason = checkFieldNames(root, {"exam", "questions"});
+        if (!reason.isEmpty())
+            return fail(error, file, reason);
+        const std::optional<int> exam = readInt(root["exam"]);
+        if (!exam || *exam < 1 || *exam > 3)
+            return fail(error, file, QStringLiteral("field 'exam' must be 1, 2 or 3"));
+        bank->exam = *exam;
+        const YAML::Node list = root["questions"];
+        if (!list.IsSequence() || list.size() == 0)
+            return fail(error, file, QStringLiteral("'questions' must be a list of questions"));
+        ExhibitChecker exhibits(exhibitDir);
+        BankContext ctx{categories, exhibits};
+        return readQuestions(file, list, ctx, bank, error) && checkCategoriesCovered(file, categories, *bank, error);
+    } catch (const YAML::Exception &e) {
+        return fail(error, file, qs(e.what()));
+    }
+}
+
+bool writeDatabase(const QString &output, const std::vector<Category> &categories, const TestInformation &info,
+                   const std::vector<Bank> &banks, QString *error)
+{
+    const QString temporary = output + QStringLiteral(".partial");
+    QFile::remove(temporary);
+    QString reason;
+    if (!schema::createQuestionDatabase(temporary, &reason))
+        return fail(error, temporary, reason);
+    bool written = false;
+    {
+        DatabaseWriter db;
+        written = db.open(temporary) && writeContent(db, categories, info, banks);
+        if (!written)
+            reason = db.errorString();
+    }
+    // rename() replaces an existing output in one step.
+    if (written && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(output).constData()) != 0) {
+        written = false;
+        reason = QStringLiteral("cannot be renamed to %1").arg(output);
+    }
+    if (!written) {
+        QFile::remove(temporary);
+        return fail(error, temporary, reason);
+    }
+    return true;
+}
+
+bool buildDatabase(const BuildRequest &request, QString *error)
+{
+    // An old file must not outlive a failed build and be taken for a good one.
+    if (QFileInfo::exists(request.output) && !QFile::remove(request.output))
+        return fail(error, request.output, QStringLiteral("the old file cannot be removed"));
+
+    std::vector<Category> categories;
+    TestInformation info;
+    if (!readCategories(request.categories, &categories, error)
+        || !readTestInformation(request.testInformation, &info, error))
+        return false;
+
+    std::vector<Bank> banks;
+    for (const QString &file : request.banks) {
+        Bank bank;
+        if (!readBank(file, categories, request.exhibitDir, &bank, error))
+            return false;
+        for (const Bank &other : banks)
+            if (other.exam == bank.exam)
+                return fail(error, file, QStringLiteral("exam %1 is already filled by %2").arg(bank.exam).arg(other.file));
+        banks.push_back(std::move(bank));
+    }
+    return writeDatabase(request.output, categories, info, banks, error);
+}
+
+} // namespace quizdesk::bank
