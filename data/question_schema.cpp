@@ -35,6 +35,8 @@ QStringList schemaStatements()
     QStringList statements;
     for (int exam = 1; exam <= 3; ++exam) {
         statements << questionTable(answerSheetTable(exam), true);
+        // The per-category counts filter by catid; counting rows uses this small index too.
+        statements << QStringLiteral("CREATE INDEX %1_catid ON %1 (catid)").arg(answerSheetTable(exam));
         statements << questionTable(answerKeyTable(exam), false);
     }
     statements << QStringLiteral("CREATE TABLE tblRandom (sl_no INTEGER, ID INTEGER)")

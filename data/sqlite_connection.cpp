@@ -19,7 +19,8 @@ std::shared_ptr<Connection> Connection::open(const QString &fileName, QString *e
         return {};
     }
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr); // one thread uses it
     if (rc != SQLITE_OK) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));

@@ -39,6 +39,14 @@ DrawResult DrawQuestions(int count)
     data::Database db;
     if (!db.open(QString::fromUtf8(currentEdition().databaseFile)))
         return failure(db.errorString());
+    // One commit for the whole draw: the candidate does not wait on a disk
+    // write per question, and an interrupted draw leaves the previous one.
+    if (!db.execute(QStringLiteral("BEGIN")))
+        return failure(db.errorString());
+    struct Commit {
+        data::Database &db;
+        ~Commit() { db.execute(QStringLiteral("COMMIT")); }
+    } commit{db};
     if (!db.execute(QStringLiteral("delete * from tblrandom;")))
         return failure(db.errorString());
 

@@ -274,7 +274,7 @@ void TestBankBuilder::checkExam(const QString &db, int exam, int minimumRows, in
     verifyNone("categories without a question", "SELECT sl_no FROM cat WHERE sl_no - 1 NOT IN (SELECT catid FROM {sheet})");
 
     // The draw takes its range from the first and last rows in stored order.
-    const QVariantList ids = column(db, QStringLiteral("SELECT ID FROM %1").arg(sheet));
+    const QVariantList ids = column(db, QStringLiteral("SELECT ID FROM %1 ORDER BY rowid").arg(sheet)); // stored order
     for (int i = 1; i < ids.size(); ++i)
         QVERIFY2(ids[i].toInt() > ids[i - 1].toInt(), qPrintable(QStringLiteral("%1: ID %2 stored after %3")
                                                                      .arg(sheet, ids[i].toString(), ids[i - 1].toString())));
