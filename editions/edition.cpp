@@ -33,9 +33,8 @@ const Edition kEdition{
     .exhibitCaption = "Image",
     .splashDisclaimerLabel = "Software Agreement / Disclaimer",
     .splashFieldLabelsBold = true,
-    .aboutDescription = "This demo exam has 20 questions to be answered in 15 minutes. The full version "
-                        "holds three tests of at least 60 questions each. The practice exams cover the "
-                        "published objectives of the Corvane+ certification.",
+    .aboutDescription = "The demo exam has 20 questions to answer in 15 minutes. The full version holds "
+                        "three tests of at least 60 questions each. The tests cover the published Corvane+ objectives.",
     .examEntries = {{"Corvane+ &Exam #1 Demo", true}, {"Corvane+  E&xam #2", false}, {"Corvane+  Ex&am #3", false}},
     .reviewEntries = {{"&Review Exam #1 Demo", true}, {"Rev&iew Exam #2", false}, {"Revi&ew Exam #3", false}},
 };
