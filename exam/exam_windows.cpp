@@ -1,10 +1,16 @@
+#include "exam/exam_window.h"
+#include "exam/instructions_dialog.h"
+#include "exam/test_information_window.h"
 #include "shell/window_catalog.h"
 #include "shell/window_registry.h"
 
 namespace quizdesk::ui {
 
-void registerExamWindows(WindowRegistry &)
+void registerExamWindows(WindowRegistry &registry)
 {
+    registry.add(QStringLiteral("frmSplash"), [] { return new frmSplash; });
+    registry.add(QStringLiteral("Dialog"), [] { return new Dialog; });
+    registry.add(QStringLiteral("Form211"), [] { return new Form211; });
 }
 
 } // namespace quizdesk::ui

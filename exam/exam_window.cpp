@@ -1,0 +1,408 @@
+#include "exam/exam_window.h"
+
+#include "build_settings.h"
+#include "data/field_binding.h"
+#include "data/record_view.h"
+#include "editions/edition.h"
+#include "exam/clock_text.h"
+#include "exam/exam_state.h"
+#include "exam/exam_statements.h"
+#include "exam/question_draw.h"
+#include "platform/message_box.h"
+#include "shell/clickable.h"
+#include "shell/window_registry.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace quizdesk;
+using namespace quizdesk::ui;
+
+namespace {
+
+// Controls without a font of their own use the window's.
+constexpr Font kWindowFont{"MS Sans Serif", 8.25};
+
+constexpr quint32 kLightGrey = 0x00E0E0E0u;
+constexpr quint32 kWhite = 0x00FFFFFFu;
+constexpr Font kAnswerFont{"Courier New", 9.75};
+constexpr unsigned kAnswerFlags = MultiLine | VScroll | Locked;
+
+const ControlSpec kControls[] = {
+    {"lblID", Kind::Label, "ID", {0, 0, 1215, 495}},
+    // Read-only: the ID box shows which question is on screen; typing must
+    // not change what Show Answer reports.
+    {"Text1", Kind::TextBox, "", {1320, 0, 1215, 495}, {}, kNoColour, kNoColour, Locked},
+    {"Text3", Kind::TextBox, "", {2640, 240, 1815, 375}, {}, kNoColour, kNoColour, Hidden | Locked},
+    {"Label2", Kind::Label, "Question No.", {3240, 0, 1575, 255}, {"MS Sans Serif", 9.75, true}},
+    {"LblRec_Count", Kind::Label, "Record_count", {4920, 0, 615, 375}, {"MS Sans Serif", 12, true}},
+    {"LblPause", Kind::PictureBox, "Pause Timer", {6000, 120, 1455, 375}, {"MS Sans Serif", 12}, kNoColour, kNoColour, Border},
+    {"Label1", Kind::Label, "Time Left:", {7560, 240, 1215, 255}, {"MS Sans Serif", 8.25, true}, kNoColour, kNoColour, Right},
+    {"lblClock", Kind::Label, "ClockDisplay", {8880, 120, 1455, 465}, {"MS Sans Serif", 12, true}, 0x00000080u, 0x80000000u, Border},
+    {"text2_0", Kind::TextBox, "", {120, 600, 10215, 1830}, kAnswerFont, kNoColour, kWhite, kAnswerFlags},
+    {"Picture1", Kind::PictureBox, "", {10320, 600, 1575, 735}, {}, kNoColour, 0x00C0C0C0u, Hidden},
+    {"lblBestChoice", Kind::Label, "Select the best Choice(s). Choose only ONE choice unless specified above.",
+     {600, 2835, 5775, 255}, {}, 0x000000C0u},
+    {"Check1", Kind::CheckBox, "", {105, 3000, 375, 495}, {}, kNoColour, kLightGrey},
+    {"Option1", Kind::OptionButton, "", {90, 3105, 375, 255}, {}, kNoColour, kLightGrey},
+    {"text2_1", Kind::TextBox, "", {585, 3120, 9735, 855}, kAnswerFont, kNoColour, kWhite, kAnswerFlags},
+    {"Check2", Kind::CheckBox, "", {105, 3960, 375, 495}, {}, kNoColour, kLightGrey},
+    {"Option2", Kind::OptionButton, "", {90, 4050, 375, 255}, {}, kNoColour, kLightGrey},
+    {"text2_2", Kind::TextBox, "", {585, 4080, 9735, 855}, kAnswerFont, kNoColour, kWhite, kAnswerFlags},
+    {"Check3", Kind::CheckBox, "", {105, 4920, 375, 495}, {}, kNoColour, kLightGrey},
+    {"Option3", Kind::OptionButton, "", {90, 5010, 375, 375}, {}, kNoColour, kLightGrey},
+    {"text2_4", Kind::TextBox, "", {585, 5040, 9735, 855}, kAnswerFont, kNoColour, kWhite, kAnswerFlags},
+    {"Check4", Kind::CheckBox, "", {105, 5880, 375, 495}, {}, kNoColour, kLightGrey},
+    {"Option4", Kind::OptionButton, "", {90, 5970, 375, 375}, {}, kNoColour, kLightGrey},
+    {"text2_5", Kind::TextBox, "", {585, 6000, 9735, 855}, kAnswerFont, 0x00000040u, kWhite, kAnswerFlags},
+    {"cmdEndExam", Kind::Button, "&End Exam", {2385, 6960, 5175, 495}},
+    {"Command1", Kind::Button, "Show Answer Now !", {7785, 6975, 2535, 615}},
+    {"cmdPrevQ", Kind::Button, "&Previous Question", {2385, 7440, 2535, 495}},
+    {"CmdNextQ", Kind::Button, "&Next Question", {4905, 7440, 2655, 495}},
+};
+
+// Fields of the question view shown by the text boxes; they are never
+// written back.
+const struct {
+    const char *control;
+    const char *field;
+} kShownFields[] = {
+    {"Text1", "tblrandom.ID"}, {"Text3", "question_type"}, {"text2_0", "question"}, {"text2_1", "answer1"},
+    {"text2_2", "answer2"},    {"text2_4", "answer3"},     {"text2_5", "answer4"},
+};
+
+// The few ways in which the demo's exam window differs, decided here only.
+struct EditionDifferences {
+    QString fixedCaption;    // empty: the opening names the exam ("Exam #1")
+    int questionsDrawn;
+    bool exhibitHidesWindow; // the demo leaves the exam window visible beneath
+};
+
+EditionDifferences editionDifferences()
+{
+    const Edition &edition = currentEdition();
+    return {QString::fromUtf8(edition.examWindowCaption), edition.questionsDrawn, !edition.demo};
+}
+
+// The exhibit button's face: a small framed picture above the word Exhibit.
+QPixmap exhibitFace(QSize size)
+{
+    QPixmap face(size);
+    face.fill(QColor(0xC0, 0xC0, 0xC0));
+    QPainter painter(&face);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int h = size.height();
+    const QRect picture(size.width() / 2 - h / 2, 4, h, h / 2);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(0xFF, 0xFF, 0xE0));
+    painter.drawRect(picture);
+    painter.setBrush(QColor(0x40, 0x80, 0x40));
+    painter.drawPolygon(QPolygon({picture.bottomLeft(), picture.center() + QPoint(-2, -2),
+                                  picture.center() + QPoint(4, 2), picture.bottomRight()}));
+    painter.setBrush(QColor(0xE0, 0xA0, 0x20));
+    painter.drawEllipse(picture.topRight() + QPoint(-h / 6, h / 12), h / 12, h / 12);
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, picture.bottom() + 2, size.width(), h - picture.bottom() - 2), Qt::AlignCenter,
+                     QStringLiteral("Exhibit"));
+    return face;
+}
+
+} // namespace
+
+Form211::Form211() : FormBase(QStringLiteral("Form211"), Placement::Maximized)
+{
+    const EditionDifferences edition = editionDifferences();
+    setWindowTitle(edition.fixedCaption.isEmpty() ? QStringLiteral("Exam") : edition.fixedCaption);
+    setFont(fontFromTable(kWindowFont, font()));
+    setBackground(kLightGrey);
+    buildFrom(kControls);
+    for (int k = 0; k < 4; ++k) {
+        m_checks[k] = m_controls.checkBox(QStringLiteral("Check%1").arg(k + 1));
+        m_options[k] = m_controls.optionButton(QStringLiteral("Option%1").arg(k + 1));
+    }
+    auto *pause = m_controls.label(QStringLiteral("LblPause"));
+    pause->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *exhibit = m_controls.label(QStringLiteral("Picture1"));
+    exhibit->setPixmap(exhibitFace(exhibit->size()));
+    exhibit->setCursor(Qt::PointingHandCursor);
+    setupViews();
+    setupAnswerControls();
+    setupNavigation();
+    setupClock();
+}
+
+void Form211::setupViews()
+{
+    const QString connect = QStringLiteral(";pwd=" QUIZDESK_DB_PASSWORD);
+    m_iis = new data::RecordView(this);
+    m_iis->setObjectName(QStringLiteral("iis"));
+    m_iis->setKind(data::RecordView::Kind::Updatable);
+    m_iis->setConnect(connect);
+    m_iis->setRecordSource(QStringLiteral("strQuerySQL"));
+
+    m_data1 = new data::RecordView(this);
+    m_data1->setObjectName(QStringLiteral("Data1"));
+    m_data1->setKind(data::RecordView::Kind::Updatable);
+    m_data1->setConnect(connect);
+    m_data1->setRecordSource(QStringLiteral("showans"));
+
+    // Two bindings on one view: the marks go back to the answer sheet when the
+    // view moves; the texts are only shown, so a null text never comes back
+    // as an empty one and the question bank is never rewritten.
+    m_marks = new data::FieldBinding(m_iis, this);
+    for (int k = 0; k < 4; ++k)
+        m_marks->bind(m_checks[k], QStringLiteral("correctanswer%1").arg(k + 1));
+    m_display = new data::FieldBinding(m_iis, this);
+    disconnect(m_iis, &data::RecordView::aboutToMove, m_display, &data::FieldBinding::submit);
+    for (const auto &shown : kShownFields)
+        m_display->bind(m_controls.widget(QString::fromUtf8(shown.control)), QString::fromUtf8(shown.field));
+}
+
+void Form211::setupAnswerControls()
+{
+    for (int k = 0; k < 4; ++k)
+        connect(m_options[k], &QRadioButton::clicked, this, [this, k] { optionClicked(k); });
+}
+
+void Form211::setupNavigation()
+{
+    connect(m_controls.button(QStringLiteral("CmdNextQ")), &QPushButton::clicked, this, &Form211::CmdNextQ_Click);
+    connect(m_controls.button(QStringLiteral("cmdPrevQ")), &QPushButton::clicked, this, &Form211::cmdPrevQ_Click);
+    connect(m_controls.button(QStringLiteral("cmdEndExam")), &QPushButton::clicked, this, &Form211::endExam);
+    connect(m_controls.button(QStringLiteral("Command1")), &QPushButton::clicked, this, &Form211::Command1_Click);
+    auto *exhibit = qobject_cast<PictureBox *>(m_controls.widget(QStringLiteral("Picture1")));
+    connect(exhibit, &PictureBox::clicked, this, &Form211::Picture1_Click);
+}
+
+void Form211::setupClock()
+{
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(m_timer1, &QTimer::timeout, this, &Form211::Timer1_Timer);
+    auto *pause = qobject_cast<PictureBox *>(m_controls.widget(QStringLiteral("LblPause")));
+    connect(pause, &PictureBox::clicked, this, &Form211::LblPause_Click);
+}
+
+void Form211::onLoad()
+{
+    m_ending = false;
+    m_opening = true;
+    m_timer1->setInterval(1000);
+    m_timer1->start();
+    ++examState().QuestionNumber;
+    showQuestionNumber();
+    const int exam = examState().SelectedExam;
+    if (editionDifferences().fixedCaption.isEmpty() && exam >= 1 && exam <= 3)
+        setWindowTitle(QStringLiteral("Exam #%1").arg(exam));
+    openQuestions();
+    applyAnswerControlRule();
+    examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
+    showExhibitButton();
+    m_opening = false;
+}
+
+// Clears marks left by an exam that never reached the score sheet, draws the
+// questions and opens the view on them. A failure is told once; the window
+// then opens with no question.
+void Form211::openQuestions()
+{
+    const int exam = examState().SelectedExam;
+    QString error;
+    if (!clearExamMarks(exam, &error)) {
+        platform::dialogs().message(error);
+        return;
+    }
+    const DrawResult draw = DrawQuestions(editionDifferences().questionsDrawn);
+    if (!draw.ok) {
+        platform::dialogs().message(draw.message);
+        if (!draw.tooFewQuestions)
+            return;
+    }
+    m_iis->setDatabaseName(QString::fromUtf8(currentEdition().databaseFile));
+    m_iis->setRecordSource(examQuestionsStatement(exam));
+    if (!m_iis->refresh()) {
+        platform::dialogs().message(m_iis->errorString());
+        return;
+    }
+    m_data1->setDatabaseName(QString::fromUtf8(currentEdition().databaseFile));
+    if (!m_data1->refresh())
+        platform::dialogs().message(m_data1->errorString());
+}
+
+void Form211::onUnload()
+{
+    m_timer1->stop();
+    m_marks->submit();
+    m_iis->close();
+    m_data1->close();
+    m_showAnswerDb = data::Database();
+}
+
+void Form211::onCloseBox()
+{
+    const auto answer = platform::dialogs().message(
+        QStringLiteral("Do you want to end the exam now? Your answers so far will be scored."), platform::Buttons::YesNo,
+        platform::Icon::Question, {}, platform::Answer::No);
+    if (answer == platform::Answer::Yes)
+        endExam();
+}
+
+void Form211::applyAnswerControlRule()
+{
+    const bool single = m_controls.lineEdit(QStringLiteral("Text3"))->text() == QLatin1String("single_answer");
+    if (single) {
+        clearOptionGroup({m_options[0], m_options[1], m_options[2], m_options[3]});
+        // The first ticked box wins: selecting its option clears the others,
+        // so the window never keeps two marks on a single-answer question.
+        for (int k = 0; k < 4; ++k)
+            if (m_checks[k]->isChecked()) {
+                m_options[k]->setChecked(true);
+                optionClicked(k);
+            }
+    }
+    for (int k = 0; k < 4; ++k) {
+        m_checks[k]->setVisible(!single);
+        m_options[k]->setVisible(single);
+    }
+}
+
+void Form211::optionClicked(int choice)
+{
+    for (int k = 0; k < 4; ++k)
+        m_checks[k]->setChecked(k == choice);
+}
+
+void Form211::showQuestionNumber()
+{
+    m_controls.label(QStringLiteral("LblRec_Count"))->setText(QString::number(examState().QuestionNumber));
+}
+
+void Form211::showExhibitButton() { m_controls.widget(QStringLiteral("Picture1"))->setVisible(examState().hasExhibit()); }
+
+void Form211::CmdNextQ_Click()
+{
+    m_iis->moveNext();
+    applyAnswerControlRule();
+    ++examState().QuestionNumber;
+    showQuestionNumber();
+    if (m_iis->eof()) {
+        m_iis->moveLast();
+        applyAnswerControlRule();
+        --examState().QuestionNumber;
+        showQuestionNumber();
+    }
+    examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
+    showExhibitButton();
+}
+
+void Form211::cmdPrevQ_Click()
+{
+    m_iis->movePrevious();
+    applyAnswerControlRule();
+    --examState().QuestionNumber;
+    showQuestionNumber();
+    if (m_iis->bof()) {
+        m_iis->moveNext();
+        applyAnswerControlRule();
+        ++examState().QuestionNumber;
+        showQuestionNumber();
+    }
+    examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
+    showExhibitButton();
+}
+
+void Form211::Picture1_Click()
+{
+    examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
+    if (!examState().hasExhibit())
+        return;
+    if (editionDifferences().exhibitHidesWindow)
+        swapTo(QStringLiteral("Form2C"));
+    else
+        windows().show(QStringLiteral("Form2C"));
+}
+
+void Form211::Command1_Click()
+{
+    if (!m_iis->hasCurrent())
+        return; // no question, no answer to show
+    // The ID comes from the record, not from the box on screen.
+    const QString id = m_iis->value(QStringLiteral("tblrandom.ID")).toString();
+    if (!m_showAnswerDb.isOpen() && !m_showAnswerDb.open(QString::fromUtf8(currentEdition().databaseFile))) {
+        platform::dialogs().message(m_showAnswerDb.errorString());
+        return;
+    }
+    if (!m_showAnswerDb.execute(QStringLiteral("delete * from showans;"))) {
+        platform::dialogs().message(m_showAnswerDb.errorString());
+        return;
+    }
+    if (!m_data1->isOpen())
+        m_data1->refresh();
+    if (!m_data1->addNew() || !m_data1->setFieldText(1, id) || !m_data1->update()) {
+        platform::dialogs().message(m_data1->errorString());
+        return;
+    }
+    swapTo(QStringLiteral("Form5"));
+}
+
+bool Form211::swapTo(const QString &name)
+{
+    if (!windows().show(name))
+        return false;
+    hide();
+    return true;
+}
+
+void Form211::LblPause_Click()
+{
+    const bool wasRunning = m_timer1->isActive();
+    if (wasRunning)
+        m_timer1->stop();
+    else
+        m_timer1->start();
+    m_controls.label(QStringLiteral("LblPause"))->setText(wasRunning ? QStringLiteral("Restart Timer") : QStringLiteral("Pause Timer"));
+}
+
+void Form211::Timer1_Timer()
+{
+    if (!isLoaded())
+        return;
+    SetExamMinutes();
+    const qint64 limit = qint64(examState().ExamMinutes) * 60;
+    ++m_elapsed;
+    m_controls.label(QStringLiteral("lblClock"))->setText(clockText(remainingSeconds(limit, m_elapsed)));
+    // While the opening waits on a message box the end waits too; the first
+    // tick after the opening ends the exam.
+    if (m_elapsed >= limit && !m_opening)
+        endExam();
+}
+
+void Form211::endExam()
+{
+    if (m_ending || !isLoaded())
+        return;
+    m_ending = true;
+    m_iis->moveFirst();
+    m_iis->moveLast();
+    closeStudyWindows();
+    if (!windows().show(QStringLiteral("Form3")))
+        windows().show(QStringLiteral("Form1"));
+    unload();
+    m_timer1->stop();
+}
+
+// The time can run out while the show-answer or exhibit window stands in for
+// this one; their Return would bring back an exam that has ended.
+void Form211::closeStudyWindows()
+{
+    if (FormBase *showAnswer = windows().find(QStringLiteral("Form5")); showAnswer && showAnswer->isVisible())
+        windows().discard(QStringLiteral("Form5"));
+    windows().unload(QStringLiteral("Form2C"));
+}

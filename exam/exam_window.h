@@ -1,0 +1,71 @@
+#pragma once
+
+#include "data/database.h"
+#include "shell/form_base.h"
+
+
+#include <array>
+
+namespace quizdesk::data {
+class FieldBinding;
+class RecordView;
+} // namespace quizdesk::data
+
+class QCheckBox;
+class QTimer;
+class QRadioButton;
+
+// The exam itself: one drawn question at a time from a view over the draw,
+// with the candidate's marks bound to the answer sheet, the countdown that
+// ends the exam, and the ways out to the show-answer and exhibit windows.
+class Form211 : public quizdesk::ui::FormBase {
+    Q_OBJECT
+public:
+    Form211();
+
+protected:
+    void onLoad() override;
+    void onUnload() override;
+    // Asks first; Yes ends the exam as End Exam does.
+    void onCloseBox() override;
+
+private:
+    void setupViews();
+    void setupAnswerControls();
+    void setupNavigation();
+    void setupClock();
+
+    void openQuestions();
+    void applyAnswerControlRule();
+    void showQuestionNumber();
+    void showExhibitButton();
+
+    void optionClicked(int choice);
+    void CmdNextQ_Click();
+    void cmdPrevQ_Click();
+    void Picture1_Click();
+    void Command1_Click();
+    void LblPause_Click();
+    void Timer1_Timer();
+
+    // Ends the exam: stores the marks of the question on screen, shows the
+    // score sheet and unloads this window. Runs at most once per loading.
+    void endExam();
+
+    // Shows `name` and hides this window; false (and this window stays) when
+    // that window is not available.
+    bool swapTo(const QString &name);
+    void closeStudyWindows();
+
+    quizdesk::data::RecordView *m_iis = nullptr;
+    quizdesk::data::RecordView *m_data1 = nullptr;
+    quizdesk::data::FieldBinding *m_marks = nullptr;   // hands the marks back to the view
+    quizdesk::data::FieldBinding *m_display = nullptr; // shows the texts, never writes
+    quizdesk::data::Database m_showAnswerDb;           // opened by Show Answer, kept until unload
+    QTimer *m_timer1 = nullptr;
+    qint64 m_elapsed = 0; // seconds the clock has counted, for the life of the object
+    bool m_opening = false;
+    bool m_ending = false;
+    std::array<QCheckBox *, 4> m_checks{};
+    std::array<QRadioButton *, 4> m_options{};
+};
