@@ -52,18 +52,20 @@ FieldBinding::FieldBinding(RecordView *view, QObject *parent) : QObject(parent),
 
 void FieldBinding::bind(QWidget *control, const QString &field)
 {
-    m_bound.append({control, field});
-    if (m_view->hasCurrent())
-        showValue(control, m_view->value(field), true);
+    const bool present = m_view->hasCurrent();
+    showValue(control, present ? m_view->value(field) : QVariant(), present);
+    m_bound.append({control, field, controlValue(control)});
 }
 
 void FieldBinding::load()
 {
     m_loading = true;
     const bool present = m_view->hasCurrent();
-    for (const Bound &bound : std::as_const(m_bound))
-        if (bound.control)
+    for (Bound &bound : m_bound)
+        if (bound.control) {
             showValue(bound.control, present ? m_view->value(bound.field) : QVariant(), present);
+            bound.shown = controlValue(bound.control);
+        }
     m_loading = false;
 }
 
@@ -75,8 +77,10 @@ void FieldBinding::submit()
         if (!bound.control)
             continue;
         const QVariant value = controlValue(bound.control);
+        if (!value.isValid() || value == bound.shown)
+            continue;
         const int column = m_view->fieldIndex(bound.field);
-        if (value.isValid() && column >= 0 && m_view->isWritable(column))
+        if (column >= 0 && m_view->isWritable(column))
             m_view->setValue(column, value);
     }
 }

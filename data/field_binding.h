@@ -10,10 +10,11 @@ class QWidget;
 
 // Binds a window's controls to the fields of a record view by field name:
 // text boxes show the field's text, check boxes are ticked exactly when a
-// Yes/No field is Yes, labels show the field. Before the view moves, changed
-// control values are handed to the view (which stores them if it is
-// updatable); after it moves, the controls show the new current record, or
-// nothing when there is none.
+// Yes/No field is Yes, labels show the field. Before the view moves, the
+// values of controls that changed since they were loaded are handed to the
+// view (which stores them if it is updatable); after it moves, the controls
+// show the new current record, or nothing when there is none. A control that
+// was not changed never writes, so a null field stays null.
 namespace quizdesk::data {
 
 class FieldBinding : public QObject {
@@ -27,13 +28,14 @@ public:
 
     // Shows the current record in every bound control.
     void load();
-    // Hands every bound control's value to the view.
+    // Hands the values of the changed controls to the view.
     void submit();
 
 private:
     struct Bound {
         QPointer<QWidget> control;
         QString field;
+        QVariant shown; // the control's value right after it was loaded
     };
 
     RecordView *m_view;

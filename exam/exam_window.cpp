@@ -153,16 +153,13 @@ void Form211::setupViews()
     m_data1->setConnect(connect);
     m_data1->setRecordSource(QStringLiteral("showans"));
 
-    // Two bindings on one view: the marks go back to the answer sheet when the
-    // view moves; the texts are only shown, so a null text never comes back
-    // as an empty one and the question bank is never rewritten.
-    m_marks = new data::FieldBinding(m_iis, this);
+    // The marks go back to the answer sheet when the view moves; the texts are
+    // locked, so they never change and are never written.
+    m_binding = new data::FieldBinding(m_iis, this);
     for (int k = 0; k < 4; ++k)
-        m_marks->bind(m_checks[k], QStringLiteral("correctanswer%1").arg(k + 1));
-    m_display = new data::FieldBinding(m_iis, this);
-    disconnect(m_iis, &data::RecordView::aboutToMove, m_display, &data::FieldBinding::submit);
+        m_binding->bind(m_checks[k], QStringLiteral("correctanswer%1").arg(k + 1));
     for (const auto &shown : kShownFields)
-        m_display->bind(m_controls.widget(QString::fromUtf8(shown.control)), QString::fromUtf8(shown.field));
+        m_binding->bind(m_controls.widget(QString::fromUtf8(shown.control)), QString::fromUtf8(shown.field));
 }
 
 void Form211::setupAnswerControls()
@@ -239,7 +236,7 @@ void Form211::openQuestions()
 void Form211::onUnload()
 {
     m_timer1->stop();
-    m_marks->submit();
+    m_binding->submit();
     m_iis->close();
     m_data1->close();
     m_showAnswerDb = data::Database();

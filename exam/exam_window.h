@@ -59,8 +59,7 @@ private:
 
     quizdesk::data::RecordView *m_iis = nullptr;
     quizdesk::data::RecordView *m_data1 = nullptr;
-    quizdesk::data::FieldBinding *m_marks = nullptr;   // hands the marks back to the view
-    quizdesk::data::FieldBinding *m_display = nullptr; // shows the texts, never writes
+    quizdesk::data::FieldBinding *m_binding = nullptr;
     quizdesk::data::Database m_showAnswerDb;           // opened by Show Answer, kept until unload
     QTimer *m_timer1 = nullptr;
     qint64 m_elapsed = 0; // seconds the clock has counted, for the life of the object

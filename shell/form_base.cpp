@@ -10,6 +10,8 @@ namespace quizdesk::ui {
 FormBase::FormBase(const QString &name, Placement placement, QWidget *parent) : QWidget(parent), m_placement(placement)
 {
     setObjectName(name);
+    // The font every control has unless its table names another.
+    setFont(fontFromTable({"MS Sans Serif", 8.25, false}, font()));
 }
 
 void FormBase::buildFrom(std::span<const ControlSpec> specs) { m_controls = buildControls(this, specs); }
@@ -37,6 +39,7 @@ void FormBase::unload()
     m_loaded = false;
     onUnload();
     hide();
+    emit unloaded();
 }
 
 void FormBase::printWindow()

@@ -166,10 +166,11 @@ void TestRecordView::boundControlsFollowTheView()
     view.setKind(RecordView::Kind::Updatable);
     view.setRecordSource(kExamJoin);
     FieldBinding binding(&view);
-    QLineEdit id;
+    QLineEdit id, picture;
     QCheckBox box;
     binding.bind(&id, "tblrandom.ID");
     binding.bind(&box, "correctanswer2");
+    binding.bind(&picture, "diagram1"); // null, shown as an empty box
     QVERIFY(view.refresh());
     QCOMPARE(id.text(), QString("7"));
     QVERIFY(!box.isChecked());
@@ -182,6 +183,8 @@ void TestRecordView::boundControlsFollowTheView()
     QVERIFY(box.isChecked()); // ID 7's mark came back from the view
     QCOMPARE(bank.scalar("SELECT correctanswer2 FROM IIS_Exam1 WHERE ID = 7").toInt(), 1);
     QCOMPARE(bank.scalar("SELECT correctanswer2 FROM IIS_Exam1 WHERE ID = 8").toInt(), 0);
+    // Controls the candidate did not change write nothing: the null stays null.
+    QCOMPARE(bank.scalar("SELECT count(*) FROM IIS_Exam1 WHERE diagram1 IS NULL").toInt(), 2);
     view.moveLast();
     view.moveNext();
     QVERIFY(id.text().isEmpty()); // no current record: nothing shown
