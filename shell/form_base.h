@@ -31,6 +31,11 @@ public:
     // a message box.
     void printWindow();
 
+signals:
+    // Emitted after the unload steps ran (also when the window is discarded),
+    // so that a window standing in for this one can close with it.
+    void unloaded();
+
 protected:
     virtual void onLoad() {}
     virtual void onUnload() {}

@@ -1,0 +1,148 @@
+#include "study/exhibit_window.h"
+
+#include "editions/edition.h"
+#include "exam/exam_state.h"
+#include "shell/window_registry.h"
+#include "study/study_rules.h"
+#include "study/window_return.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+using namespace quizdesk;
+using namespace quizdesk::ui;
+
+namespace {
+
+// The picture box takes no clicks or keys: a label has no focus and its
+// clicks are connected to nothing. It is not disabled, since a disabled label
+// draws its picture greyed.
+const ControlSpec kFullControls[] = {
+    {"Picture1", Kind::PictureBox, "", {480, 120, 10935, 7095}, {}, kNoColour, 0x80000014},
+    {"Command1", Kind::Button, "&Return", {9480, 7320, 1935, 495}},
+};
+
+const ControlSpec kDemoControls[] = {
+    {"Picture1", Kind::PictureBox, "", {480, 480, 8175, 6015}, {}, kNoColour, 0x00C0C0C0},
+    {"Command1", Kind::Button, "&Return", {6720, 6840, 1935, 495}},
+};
+
+// How the demo's exhibit window differs, chosen in this one place.
+struct EditionDifferences {
+    std::span<const ControlSpec> controls;
+    // The demo's exhibit opens over its caller: Return shows no window and
+    // discards this one, so the next opening creates it afresh.
+    bool overCaller;
+};
+
+EditionDifferences editionDifferences()
+{
+    return currentEdition().demo ? EditionDifferences{kDemoControls, true} : EditionDifferences{kFullControls, false};
+}
+
+QString unreadableText(const QString &fileName, const QImageReader &reader)
+{
+    if (fileName.isEmpty())
+        return QStringLiteral("This question names no exhibit picture.");
+    if (!QFileInfo(fileName).isFile())
+        return QStringLiteral("The exhibit picture \"%1\" was not found in the folder %2.\n\n"
+                              "Reinstall the program's pictures, then open the exhibit again.")
+            .arg(fileName, QFileInfo(fileName).absolutePath());
+    return QStringLiteral("The exhibit picture \"%1\" could not be read (%2).\n\n"
+                          "Reinstall the program's pictures, then open the exhibit again.")
+        .arg(fileName, reader.errorString());
+}
+
+} // namespace
+
+Form2C::Form2C() : FormBase(QStringLiteral("Form2C"), Placement::Maximized)
+{
+    setupControls();
+    setupHandlers();
+}
+
+void Form2C::setupControls()
+{
+    setWindowTitle(QString::fromUtf8(currentEdition().exhibitCaption));
+    buildFrom(editionDifferences().controls);
+    m_controls.label(QStringLiteral("Picture1"))->setFocusPolicy(Qt::NoFocus);
+}
+
+void Form2C::setupHandlers()
+{
+    connect(m_controls.button(QStringLiteral("Command1")), &QPushButton::clicked, this, &Form2C::Command1_Click);
+}
+
+void Form2C::onLoad()
+{
+    loadPicture();
+    watchCallers();
+}
+
+void Form2C::onUnload()
+{
+    for (const QPointer<FormBase> &caller : std::as_const(m_callers))
+        if (caller)
+            disconnect(caller, &FormBase::unloaded, this, &Form2C::leave);
+    m_callers.clear();
+    m_controls.label(QStringLiteral("Picture1"))->clear();
+}
+
+void Form2C::loadPicture()
+{
+    QLabel *box = m_controls.label(QStringLiteral("Picture1"));
+    // The name is taken as stored: no folder or extension is added, so a
+    // relative name is found from the working folder.
+    const QString fileName = examState().hasExhibit() ? examState().ExhibitName.toString() : QString();
+    QImageReader reader(fileName);
+    const QImage image = fileName.isEmpty() ? QImage() : reader.read();
+    if (image.isNull()) {
+        box->setWordWrap(true);
+        box->setAlignment(Qt::AlignCenter);
+        box->setText(unreadableText(fileName, reader));
+        return;
+    }
+    // Unscaled at the top left; the label clips what lies beyond its edges.
+    box->setWordWrap(false);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->setPixmap(QPixmap::fromImage(image));
+}
+
+void Form2C::watchCallers()
+{
+    const QStringList names = study::exhibitReturnWindows(examState().SelectedExam, examState().ReviewedExam);
+    for (const QString &name : names) {
+        QPointer<FormBase> caller = windows().find(name);
+        if (!caller)
+            continue;
+        connect(caller, &FormBase::unloaded, this, &Form2C::leave);
+        m_callers.append(caller);
+    }
+}
+
+void Form2C::leave()
+{
+    if (editionDifferences().overCaller)
+        windows().discard(objectName());
+    else
+        windows().unload(objectName());
+}
+
+void Form2C::Command1_Click()
+{
+    if (editionDifferences().overCaller) {
+        leave();
+        return;
+    }
+    const QStringList names = study::exhibitReturnWindows(examState().SelectedExam, examState().ReviewedExam);
+    bool shown = false;
+    for (const QString &name : names)
+        shown = showIfOpen(name) || shown;
+    if (!shown)
+        showMainIfNothingElse(this);
+    hide();
+    leave();
+}
