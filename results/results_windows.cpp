@@ -1,10 +1,19 @@
+#include "results/score_sheet.h"
+#include "results/wrong_answer_window.h"
 #include "shell/window_catalog.h"
 #include "shell/window_registry.h"
 
 namespace quizdesk::ui {
 
-void registerResultsWindows(WindowRegistry &)
+void registerResultsWindows(WindowRegistry &registry)
 {
+    registry.add(QStringLiteral("Form3"), [] { return new Form3; });
+    const auto addReview = [&registry](const WrongAnswerLayout &layout) {
+        registry.add(QString::fromUtf8(layout.name), [&layout] { return new WrongAnswerWindow(layout); });
+    };
+    addReview(firstWrongAnswerLayout());
+    for (const WrongAnswerLayout &layout : editionWrongAnswerLayouts())
+        addReview(layout);
 }
 
 } // namespace quizdesk::ui

@@ -1,0 +1,339 @@
+#include "results/score_sheet.h"
+
+#include "build_settings.h"
+#include "data/database.h"
+#include "data/record_view_model.h"
+#include "editions/edition.h"
+#include "exam/exam_state.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "shell/window_registry.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableView>
+
+using namespace quizdesk;
+using namespace quizdesk::ui;
+
+namespace {
+
+constexpr quint32 kSystemBack = 0x8000000Au;
+constexpr quint32 kDarkRed = 0x000000C0u;
+constexpr quint32 kLightGrey = 0x00E0E0E0u;
+constexpr quint32 kPassColour = 0x0080FF80u;
+constexpr quint32 kFailColour = 0x00C0C0FFu;
+constexpr Font kCentaur{"Centaur", 12, true};
+constexpr Font kVerdanaBold{"Verdana", 9.75, true};
+
+const ControlSpec kControls[] = {
+    {"Picture1", Kind::PictureBox, "", {540, 165, 3135, 855}},
+    {"lblExamTitle", Kind::Label, "", {600, 1110, 10455, 495}, {"Verdana", 12, true}, kNoColour, kSystemBack, Centre},
+    {"Label4", Kind::Label, "Name", {3735, 1770, 1230, 345}, kCentaur, kNoColour, kSystemBack, Centre},
+    {"lblCandName", Kind::Label, "CandidateName", {5160, 1785, 3585, 345}, kVerdanaBold, kNoColour, kSystemBack, Centre},
+    {"lblDate", Kind::Label, "Date", {3735, 2235, 1215, 345}, kCentaur, kNoColour, kSystemBack, Centre},
+    {"lblExamDate", Kind::Label, "ExamDate", {5160, 2235, 1335, 345}, kVerdanaBold, kNoColour, kSystemBack, Centre},
+    {"lblExamTime", Kind::Label, "ExamTime", {6555, 2235, 2175, 345}, kVerdanaBold, kNoColour, kSystemBack, Centre},
+    {"lblPassingScore", Kind::Label, "Pass Score:", {2850, 2700, 1695, 345}, kCentaur, kNoColour, kSystemBack, Centre},
+    {"lblPassScore", Kind::Label, "PassScore", {4620, 2700, 1335, 345}, {"Verdana", 9.75, false}, kDarkRed, kSystemBack,
+     Centre},
+    {"lblYourScore", Kind::Label, "Your Score:", {6165, 2700, 1815, 345}, kCentaur, kNoColour, kSystemBack, Centre},
+    {"lblScoreObtained", Kind::Label, "ScoreObtained", {7965, 2700, 1335, 345}, kVerdanaBold, kDarkRed, kSystemBack,
+     Centre},
+    {"Label1", Kind::Label, "Label1", {4350, 3330, 3615, 375}, kVerdanaBold, kDarkRed, kFailColour, Border | Centre},
+    {"Label2", Kind::Label, "S e c t i o n w i s e  S c o r i n g", {1395, 3990, 5025, 375}, kCentaur, kNoColour,
+     kLightGrey, Centre},
+    {"Label3", Kind::Label, "% Correct", {6540, 3990, 1665, 390}, kCentaur, kNoColour, kLightGrey, Centre},
+    {"DBGrid1", Kind::Grid, "", {465, 4365, 6525, 2010}},
+    {"DBGrid2", Kind::Grid, "", {6975, 4365, 1020, 2010}},
+    {"cmdPrint", Kind::Button, "&Print", {8550, 4380, 2775, 495}, {"Verdana", 11.25, true}},
+    {"CmdAnswers", Kind::Button, "&View Wrong Answers", {8550, 5070, 2775, 495}, {"Verdana", 11.25, true}},
+    {"CmdExit", Kind::Button, "&Exit ", {8550, 5790, 2775, 495}, {"Verdana", 11.25, true}},
+};
+
+// The banner stored with the window: the program's name on a dark band.
+QPixmap bannerPicture()
+{
+    QPixmap picture(204, 49);
+    picture.fill(QColor(0x1f, 0x3a, 0x68));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xf2, 0xc1, 0x4e), 3));
+    painter.drawLine(14, 38, 34, 10);
+    painter.setPen(Qt::white);
+    QFont title(QStringLiteral("Verdana"));
+    title.setPixelSize(20);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.drawText(QRect(42, 2, 160, 28), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(QUIZDESK_TITLE));
+    QFont small(QStringLiteral("Verdana"));
+    small.setPixelSize(10);
+    painter.setFont(small);
+    painter.drawText(QRect(42, 28, 160, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Corvane+ Practice Exam"));
+    return picture;
+}
+
+void setupView(data::RecordView &view, const char *name, const char *source)
+{
+    view.setObjectName(QString::fromUtf8(name));
+    view.setDatabaseName(QString::fromUtf8(currentEdition().databaseFile));
+    view.setConnect(QStringLiteral(";pwd=" QUIZDESK_DB_PASSWORD));
+    view.setKind(data::RecordView::Kind::Updatable);
+    view.setRecordSource(QString::fromUtf8(source));
+}
+
+// Shows only the named columns of a grid, each at its width in twips.
+void showColumns(QTableView *grid, const data::RecordView &view, std::initializer_list<std::pair<const char *, int>> shown)
+{
+    for (int column = 0; column < view.fieldCount(); ++column)
+        grid->setColumnHidden(column, true);
+    for (const auto &[field, width] : shown) {
+        const int column = view.fieldIndex(QString::fromUtf8(field));
+        if (column < 0)
+            continue;
+        grid->setColumnHidden(column, false);
+        grid->setColumnWidth(column, twipsToPixels(width));
+    }
+}
+
+QString wrongAnswerWindowFor(int exam)
+{
+    return exam >= 1 && exam <= 3 ? QStringLiteral("Form4%1").arg(exam) : QString();
+}
+
+} // namespace
+
+// The date label is sized for a numeric date, so where the locale's short
+// form names the month, the month is written as its number, with "/" between.
+QString scoreSheetDate(const QDateTime &when)
+{
+    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression monthName(QStringLiteral("M{3,}"));
+    if (format.contains(monthName))
+        format = format.replace(monthName, QStringLiteral("MM")).simplified().replace(QLatin1Char(' '), QLatin1Char('/'));
+    return QLocale::system().toString(when.date(), format);
+}
+
+QString scoreSheetTime(const QDateTime &when)
+{
+    QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1Char('s')))
+        format.replace(QStringLiteral("mm"), QStringLiteral("mm:ss"));
+    return QLocale::system().toString(when.time(), format);
+}
+
+Form3::Form3() : FormBase(QStringLiteral("Form3"), Placement::Maximized), m_data1(this), m_data2(this), m_data3(this), m_data4(this)
+{
+    setWindowTitle(QStringLiteral("Score Sheet"));
+    setFont(fontFromTable({"MS Sans Serif", 12, true}, font()));
+    setBackground(kLightGrey);
+    buildFrom(kControls);
+    m_controls.label(QStringLiteral("Picture1"))->setPixmap(bannerPicture());
+    for (int i = 0; i < 10; ++i) {
+        slotLabel(QStringLiteral("Lbl_sc_totals"), i);
+        slotLabel(QStringLiteral("Lbl_score_correct"), i);
+        slotLabel(QStringLiteral("Lbl_score"), i);
+    }
+    setupViews();
+    setupGrids();
+    setupButtons();
+}
+
+void Form3::setupViews()
+{
+    setupView(m_data1, "Data1", "IIS_Exam1");
+    setupView(m_data2, "Data2", "iis_Exam1");
+    setupView(m_data3, "Data3", "cat");
+    setupView(m_data4, "Data4", "cat_scores");
+}
+
+void Form3::setupGrids()
+{
+    QTableView *categories = m_controls.grid(QStringLiteral("DBGrid1"));
+    QTableView *scores = m_controls.grid(QStringLiteral("DBGrid2"));
+    // The two grids read as one table, so their lines must stay level: same
+    // line height, and the right grid's scroll bar scrolls both.
+    for (QTableView *grid : {categories, scores}) {
+        grid->setFont(fontFromTable({"MS Sans Serif", 9.75, false}, grid->font()));
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setFocusPolicy(Qt::NoFocus);
+    }
+    categories->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(scores->verticalScrollBar(), &QScrollBar::valueChanged, categories->verticalScrollBar(), &QScrollBar::setValue);
+    connect(categories->verticalScrollBar(), &QScrollBar::valueChanged, scores->verticalScrollBar(), &QScrollBar::setValue);
+    m_categoryModel = new data::RecordViewModel(&m_data3, this);
+    m_categoryModel->setReadOnly(true);
+    categories->setModel(m_categoryModel);
+    m_scoreModel = new data::RecordViewModel(&m_data4, this);
+    m_scoreModel->setReadOnly(true);
+    scores->setModel(m_scoreModel);
+    // Connected after the models, so the columns are arranged once the model has reset.
+    connect(&m_data3, &data::RecordView::rowsReset, this, &Form3::arrangeCategoryGrid);
+    connect(&m_data4, &data::RecordView::rowsReset, this, &Form3::arrangeScoreGrid);
+}
+
+void Form3::arrangeCategoryGrid()
+{
+    showColumns(m_controls.grid(QStringLiteral("DBGrid1")), m_data3, {{"sl_no", 495}, {"cat_desc", 6000}});
+}
+
+void Form3::arrangeScoreGrid()
+{
+    showColumns(m_controls.grid(QStringLiteral("DBGrid2")), m_data4, {{"cat_scores", 1005}});
+}
+
+void Form3::setupButtons()
+{
+    connect(m_controls.button(QStringLiteral("cmdPrint")), &QPushButton::clicked, this, &Form3::cmdPrint_Click);
+    connect(m_controls.button(QStringLiteral("CmdAnswers")), &QPushButton::clicked, this, &Form3::CmdAnswers_Click);
+    connect(m_controls.button(QStringLiteral("CmdExit")), &QPushButton::clicked, this, &Form3::CmdExit_Click);
+}
+
+// The slots grow with the number of categories, so they are made as scoring
+// needs them rather than listed in the table.
+QLabel *Form3::slotLabel(const QString &array, int index)
+{
+    const QString name = QStringLiteral("%1_%2").arg(array).arg(index);
+    if (QLabel *existing = m_controls.label(name))
+        return existing;
+    auto *label = new QLabel(this);
+    label->setObjectName(name);
+    label->hide();
+    m_controls.add(label);
+    return label;
+}
+
+void Form3::onLoad()
+{
+    if (!m_scored) {
+        m_scored = true;
+        scoreExam();
+    } else {
+        openGridViews();
+    }
+}
+
+void Form3::onUnload()
+{
+    for (data::RecordView *view : {&m_data1, &m_data2, &m_data3, &m_data4})
+        view->close();
+}
+
+void Form3::tell(const QString &message)
+{
+    platform::dialogs().message(message, platform::Buttons::Ok, platform::Icon::Warning);
+}
+
+// Scores the exam of SelectedExam once per window: the count through Data1,
+// the heading, then the categories through Data2, Data3 and Data4. The first
+// failure is told and the rest of the sheet keeps its initial texts.
+void Form3::scoreExam()
+{
+    ExamState &state = examState();
+    state.QuestionCount = currentEdition().questionCount;
+    QString error;
+    // cat_scores is emptied before Data4 opens on it.
+    if (!scoring::clearCategoryScores(QString::fromUtf8(currentEdition().databaseFile), &error)) {
+        tell(error);
+        return;
+    }
+    if (!openGridViews())
+        return;
+    const int exam = state.SelectedExam;
+    if (exam < 1 || exam > 3)
+        return;
+    const int count = scoring::countRows(m_data1, scoring::countStatement(exam), &error);
+    if (count < 0) {
+        tell(error);
+        return;
+    }
+    showHeading(scoring::examScore(exam, count, state.QuestionCount));
+    QList<scoring::CategoryScore> categories;
+    const bool complete = scoring::scoreCategories(exam, m_data3, m_data2, m_data4, &categories, &error);
+    showCategorySlots(categories);
+    if (!complete)
+        tell(error);
+}
+
+bool Form3::openGridViews()
+{
+    for (data::RecordView *view : {&m_data3, &m_data4}) {
+        if (!view->refresh()) {
+            tell(view->errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
+void Form3::showHeading(int score)
+{
+    const QDateTime now = platform::clock().now();
+    m_controls.label(QStringLiteral("lblScoreObtained"))->setText(QStringLiteral("%1/1000").arg(score));
+    m_controls.label(QStringLiteral("lblCandName"))->setText(examState().CandidateName);
+    m_controls.label(QStringLiteral("lblExamDate"))->setText(scoreSheetDate(now));
+    m_controls.label(QStringLiteral("lblExamTime"))->setText(scoreSheetTime(now));
+    SetExamTitleAndPassScore(m_controls.label(QStringLiteral("lblExamTitle")),
+                             m_controls.label(QStringLiteral("lblPassScore")));
+    showBanner(scoring::passes(score, examState().PassScore));
+}
+
+void Form3::showBanner(bool passed)
+{
+    QLabel *banner = m_controls.label(QStringLiteral("Label1"));
+    banner->setText(passed ? QStringLiteral("Congratulations!") : QStringLiteral("Sorry, please try again!"));
+    QPalette palette = banner->palette();
+    palette.setColor(QPalette::Window, colourFromTable(passed ? kPassColour : kFailColour));
+    banner->setPalette(palette);
+}
+
+void Form3::showCategorySlots(const QList<scoring::CategoryScore> &scores)
+{
+    for (int i = 0; i < scores.size(); ++i) {
+        slotLabel(QStringLiteral("Lbl_sc_totals"), i)->setText(QString::number(scores[i].total));
+        slotLabel(QStringLiteral("Lbl_score_correct"), i)->setText(QString::number(scores[i].correct));
+        slotLabel(QStringLiteral("Lbl_score"), i)->setText(QString::number(scores[i].percent));
+    }
+}
+
+void Form3::cmdPrint_Click() { printWindow(); }
+
+void Form3::CmdAnswers_Click()
+{
+    hide();
+    const QString review = wrongAnswerWindowFor(examState().SelectedExam);
+    // Without a review window for this exam the sheet comes back rather than
+    // leaving no window on screen.
+    if (review.isEmpty() || !windows().show(review))
+        windows().show(objectName());
+}
+
+void Form3::CmdExit_Click()
+{
+    m_data1.close();
+    ExamState &state = examState();
+    const QString reset = scoring::resetStatement(state.SelectedExam);
+    if (!reset.isEmpty()) {
+        data::Database db;
+        if (!db.open(QString::fromUtf8(currentEdition().databaseFile)) || !db.execute(reset))
+            tell(QStringLiteral("The answers of this exam could not be cleared: %1").arg(db.errorString()));
+    }
+    state.QuestionNumber = 0;
+    state.ReviewedExam = 0;
+    state.SelectedExam = 0;
+
+    WindowRegistry &registry = windows();
+    registry.discard(QStringLiteral("Form211"));
+    registry.hide(objectName());
+    registry.unload(objectName());
+    for (const char *name : {"Form3", "Form41", "Form42", "Form43", "Form2C"})
+        registry.discard(QString::fromUtf8(name));
+    registry.show(QStringLiteral("Form1"));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "data/record_view.h"
+#include "results/scoring.h"
+#include "shell/form_base.h"
+
+class QLabel;
+
+namespace quizdesk::data {
+class RecordViewModel;
+}
+
+// The end of every exam lands here: the window scores the exam once, when it
+// is first shown, shows the result with a breakdown by category, and is the
+// way out of the exam (Exit clears the marks and the exam's windows).
+class Form3 : public quizdesk::ui::FormBase {
+    Q_OBJECT
+public:
+    Form3();
+
+protected:
+    void onLoad() override;
+    void onUnload() override;
+    // Leaving by the close box must not skip clearing the exam.
+    void onCloseBox() override { CmdExit_Click(); }
+
+private:
+    void setupViews();
+    void setupGrids();
+    void setupButtons();
+    void arrangeCategoryGrid();
+    void arrangeScoreGrid();
+
+    void scoreExam();
+    bool openGridViews();
+    void showHeading(int score);
+    void showBanner(bool passed);
+    void showCategorySlots(const QList<quizdesk::scoring::CategoryScore> &scores);
+    QLabel *slotLabel(const QString &array, int index);
+    void tell(const QString &message);
+
+    void cmdPrint_Click();
+    void CmdAnswers_Click();
+    void CmdExit_Click();
+
+    quizdesk::data::RecordView m_data1;
+    quizdesk::data::RecordView m_data2;
+    quizdesk::data::RecordView m_data3;
+    quizdesk::data::RecordView m_data4;
+    quizdesk::data::RecordViewModel *m_categoryModel = nullptr;
+    quizdesk::data::RecordViewModel *m_scoreModel = nullptr;
+    bool m_scored = false;
+};
+
+// The date in the system's short form and the time of day with seconds, as
+// the score sheet shows them.
+QString scoreSheetDate(const QDateTime &when);
+QString scoreSheetTime(const QDateTime &when);

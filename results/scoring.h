@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace quizdesk::data {
+class RecordView;
+}
+
+// The scoring rules of an ended exam, free of widgets: the statements that
+// compare the answer sheet with its key, the score out of 1000 and the
+// percentage per category. Every statement counts only the questions drawn
+// for the exam (the rows of tblRandom), so a bank larger than the exam
+// neither lowers the score nor swells the totals and the review.
+namespace quizdesk::scoring {
+
+// Exam 1: rows agreeing with the key in all four marks; exams 2 and 3: rows
+// differing in at least one. Empty for any other exam number.
+QString countStatement(int exam);
+// Append the category number: every drawn question of that category.
+QString totalsStatement(int exam);
+// Append the category number: drawn questions of that category answered correctly.
+QString perCategoryStatement(int exam);
+// The drawn questions answered wrongly, with key, marks, explanation, exhibit
+// and category, for the wrong-answer review.
+QString wrongAnswerStatement(int exam);
+// Sets every mark of the exam's answer sheet back to No.
+QString resetStatement(int exam);
+
+// Exam 1 counts correct answers, exams 2 and 3 wrong ones. The quotient is
+// formed first in double precision, then scaled and cut: 50 of 65 is 769.
+// Zero when questionCount is not positive or the exam is not 1-3.
+int examScore(int exam, int count, int questionCount);
+// A score equal to the pass mark passes.
+bool passes(int score, int passScore);
+// Cut, not rounded, quotient first: 2 of 3 is 66, 29 of 50 is 57. A category
+// without questions is 0.
+int categoryPercent(int correct, int total);
+
+// Runs `statement` as the record source of `view` and gives its number of
+// rows; -1 with `error` set when it cannot run.
+int countRows(data::RecordView &view, const QString &statement, QString *error);
+
+// Empties cat_scores through a connection of its own to `databaseFile`.
+bool clearCategoryScores(const QString &databaseFile, QString *error);
+
+struct CategoryScore {
+    int total = 0;
+    int correct = 0;
+    int percent = 0;
+};
+
+// Scores every category of `categories` (a view on cat; its row count is the
+// number of categories) with `counter` (any view whose source may be
+// replaced), then appends one row per category, in category order, to
+// `scores` (an updatable view on cat_scores): position 2 the total, 3 the
+// correct count, 4 the percentage. Returns false with `error` set when a view
+// cannot run; rows written before that stay.
+bool scoreCategories(int exam, data::RecordView &categories, data::RecordView &counter, data::RecordView &scores,
+                     QList<CategoryScore> *result, QString *error);
+
+} // namespace quizdesk::scoring

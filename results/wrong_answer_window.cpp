@@ -1,0 +1,219 @@
+#include "results/wrong_answer_window.h"
+
+#include "build_settings.h"
+#include "editions/edition.h"
+#include "exam/exam_state.h"
+#include "platform/message_box.h"
+#include "results/scoring.h"
+#include "shell/clickable.h"
+#include "shell/window_registry.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <vector>
+
+using namespace quizdesk;
+using namespace quizdesk::ui;
+
+namespace {
+
+constexpr quint32 kWhite = 0x00FFFFFFu;
+constexpr quint32 kMenuText = 0x80000007u;
+constexpr Font kAnswerFont{"MS Sans Serif", 9.75, false};
+constexpr unsigned kLockedBox = MultiLine | VScroll | Locked;
+
+const ControlSpec kForm41Controls[] = {
+    {"lblAnsEspl", Kind::Label, "Correct Answers With Explanations", {240, 120, 6735, 495}, {"MS Sans Serif", 12, true},
+     0x00000040u, kNoColour, Centre},
+    {"Text1", Kind::TextBox, "", {240, 600, 8415, 1335}, kAnswerFont, kMenuText, kWhite, kLockedBox},
+    {"Picture1", Kind::Button, "E x h i b i t", {8760, 600, 1335, 735}, {"MS Sans Serif", 12, false}},
+    {"LblCorrect", Kind::Label, "Correct Choice(s):", {0, 1920, 1335, 255}, {}, 0x00008000u, kNoColour, AutoSize},
+    {"LblYourChoice", Kind::Label, "Your Choice(s):", {8400, 1920, 1335, 255}, {}, 0x000000FFu, kNoColour, AutoSize},
+    {"Chk1", Kind::CheckBox, "", {240, 2160, 375, 495}},
+    {"Text2", Kind::TextBox, "", {600, 2280, 8055, 615}, kAnswerFont, kMenuText, kWhite, kLockedBox},
+    {"ChkYourChoice1", Kind::CheckBox, "", {8760, 2160, 855, 495}},
+    {"chk2", Kind::CheckBox, "", {240, 3120, 375, 495}},
+    {"Text3", Kind::TextBox, "", {600, 3240, 8055, 615}, kAnswerFont, kMenuText, kWhite, kLockedBox},
+    {"ChkYourChoice2", Kind::CheckBox, "", {8760, 3120, 735, 495}},
+    {"ch3", Kind::CheckBox, "", {240, 4080, 375, 495}},
+    {"Text4", Kind::TextBox, "", {600, 4200, 8055, 615}, kAnswerFont, kMenuText, kWhite, kLockedBox},
+    {"ChkYourChoice3", Kind::CheckBox, "", {8760, 4080, 735, 495}},
+    {"Ch4", Kind::CheckBox, "", {240, 4920, 375, 495}},
+    {"Text5", Kind::TextBox, "", {600, 5040, 8055, 615}, kAnswerFont, kMenuText, kWhite, kLockedBox},
+    {"ChkYourChoice4", Kind::CheckBox, "", {8760, 4920, 735, 495}},
+    {"Label2", Kind::Label, "Explanation:", {600, 5640, 1215, 255}},
+    {"Text6", Kind::TextBox, "", {600, 5880, 8055, 1950}, kAnswerFont, kMenuText, kWhite, kLockedBox},
+    {"Label3", Kind::Label, "Category:", {630, 7920, 840, 270}},
+    {"Text7", Kind::TextBox, "", {1425, 7890, 5865, 285}, {}, kMenuText, kWhite},
+    {"cmdPrevQ", Kind::Button, "&Previous Question", {9720, 4920, 1575, 495}},
+    {"cmdNextQ", Kind::Button, "&Next Question", {9720, 5640, 1575, 495}},
+    {"cmdPrintQ", Kind::Button, "&Print Question", {9720, 6360, 1575, 495}},
+    {"cmdScoreRep", Kind::Button, "&Score Report", {9720, 7080, 1575, 495}},
+};
+
+const WrongAnswerLayout kForm41{
+    "Form41",
+    1,
+    "Exam #1 wrong answers",
+    "ssql",
+    kForm41Controls,
+    {"Chk1", "chk2", "ch3", "Ch4"},
+    {"IIS_Exam11.correctanswer1", "IIS_Exam11.correctanswer2", "IIS_Exam11.correctanswer3", "IIS_Exam11.correctanswer4"},
+    {"ChkYourChoice1", "ChkYourChoice2", "ChkYourChoice3", "ChkYourChoice4"},
+    {"iis_exam1.correctanswer1", "IIS_Exam1.correctanswer2", "IIS_Exam1.correctanswer3", "IIS_Exam1.correctanswer4"},
+};
+
+// The demo's exhibit control is a picture on a grey face, hidden until a
+// question with an exhibit is reached; the full edition's is a button.
+ControlSpec demoExhibitControl(const Place &place)
+{
+    return {"Picture1", Kind::PictureBox, "Exhibit", place, {"MS Sans Serif", 12, true}, kNoColour, 0x00C0C0C0u,
+            Hidden | Border | Centre};
+}
+
+const char *const kTextFields[][2] = {
+    {"Text1", "question"}, {"Text2", "answer1"},     {"Text3", "answer2"}, {"Text4", "answer3"},
+    {"Text5", "answer4"},  {"Text6", "explanation"}, {"Text7", "cat_desc"},
+};
+
+} // namespace
+
+const WrongAnswerLayout &firstWrongAnswerLayout() { return kForm41; }
+
+WrongAnswerWindow::WrongAnswerWindow(const WrongAnswerLayout &layout)
+    : FormBase(QString::fromUtf8(layout.name), Placement::Maximized), m_layout(layout), m_iis(this), m_binding(&m_iis, this)
+{
+    setWindowTitle(currentEdition().demo ? QStringLiteral("Correct Answers -Demo Exam") : QStringLiteral("Correct Answers"));
+    setBackground(0x00E0E0E0u);
+    buildControls();
+    setupView();
+    setupBindings();
+    setupButtons();
+    makeAnswersReadOnly();
+}
+
+void WrongAnswerWindow::buildControls()
+{
+    std::vector<ControlSpec> rows(m_layout.controls.begin(), m_layout.controls.end());
+    if (currentEdition().demo)
+        for (ControlSpec &row : rows)
+            if (qstrcmp(row.name, "Picture1") == 0)
+                row = demoExhibitControl(row.place);
+    buildFrom(rows);
+}
+
+void WrongAnswerWindow::setupView()
+{
+    m_iis.setObjectName(QStringLiteral("iis"));
+    m_iis.setDatabaseName(QString::fromUtf8(currentEdition().databaseFile));
+    m_iis.setConnect(QStringLiteral(";pwd=" QUIZDESK_DB_PASSWORD));
+    m_iis.setKind(data::RecordView::Kind::ReadOnly);
+    m_iis.setRecordSource(QString::fromUtf8(m_layout.initialSource));
+}
+
+void WrongAnswerWindow::setupBindings()
+{
+    for (const auto &[control, field] : kTextFields)
+        m_binding.bind(m_controls.widget(QString::fromUtf8(control)), QString::fromUtf8(field));
+    for (int i = 0; i < 4; ++i) {
+        m_binding.bind(m_controls.widget(QString::fromUtf8(m_layout.correctBoxes[i])),
+                       QString::fromUtf8(m_layout.correctFields[i]));
+        m_binding.bind(m_controls.widget(QString::fromUtf8(m_layout.choiceBoxes[i])),
+                       QString::fromUtf8(m_layout.choiceFields[i]));
+    }
+}
+
+void WrongAnswerWindow::setupButtons()
+{
+    connect(m_controls.button(QStringLiteral("cmdNextQ")), &QPushButton::clicked, this, &WrongAnswerWindow::cmdNextQ_Click);
+    connect(m_controls.button(QStringLiteral("cmdPrevQ")), &QPushButton::clicked, this, &WrongAnswerWindow::cmdPrevQ_Click);
+    connect(m_controls.button(QStringLiteral("cmdPrintQ")), &QPushButton::clicked, this, &WrongAnswerWindow::cmdPrintQ_Click);
+    connect(m_controls.button(QStringLiteral("cmdScoreRep")), &QPushButton::clicked, this,
+            &WrongAnswerWindow::cmdScoreRep_Click);
+    if (auto *button = qobject_cast<QPushButton *>(exhibitControl()))
+        connect(button, &QPushButton::clicked, this, &WrongAnswerWindow::Picture1_Click);
+    else if (auto *picture = qobject_cast<PictureBox *>(exhibitControl()))
+        connect(picture, &PictureBox::clicked, this, &WrongAnswerWindow::Picture1_Click);
+}
+
+// The review stores nothing, so its boxes only show: clicks and keys pass them by.
+void WrongAnswerWindow::makeAnswersReadOnly()
+{
+    for (int i = 0; i < 4; ++i)
+        for (const char *name : {m_layout.correctBoxes[i], m_layout.choiceBoxes[i]}) {
+            QWidget *box = m_controls.widget(QString::fromUtf8(name));
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
+            box->setFocusPolicy(Qt::NoFocus);
+        }
+    m_controls.lineEdit(QStringLiteral("Text7"))->setReadOnly(true);
+}
+
+QWidget *WrongAnswerWindow::exhibitControl() const { return m_controls.widget(QStringLiteral("Picture1")); }
+
+void WrongAnswerWindow::onLoad()
+{
+    examState().ReviewedExam = m_layout.exam;
+    if (!currentEdition().demo)
+        setWindowTitle(QString::fromUtf8(m_layout.loadCaption));
+    m_iis.setRecordSource(scoring::wrongAnswerStatement(m_layout.exam));
+    if (!m_iis.refresh())
+        platform::dialogs().message(m_iis.errorString(), platform::Buttons::Ok, platform::Icon::Warning);
+    // With no wrong answer these moves find nothing and the window stays empty.
+    m_iis.moveLast();
+    m_iis.moveFirst();
+}
+
+void WrongAnswerWindow::onUnload() { m_iis.close(); }
+
+void WrongAnswerWindow::showExhibitControl()
+{
+    examState().ExhibitName = m_iis.value(QStringLiteral("diagram1"));
+    exhibitControl()->setVisible(examState().hasExhibit());
+}
+
+void WrongAnswerWindow::cmdNextQ_Click()
+{
+    if (!m_iis.hasCurrent())
+        return;
+    m_iis.moveNext();
+    if (m_iis.eof())
+        m_iis.movePrevious();
+    showExhibitControl();
+}
+
+void WrongAnswerWindow::cmdPrevQ_Click()
+{
+    if (!m_iis.hasCurrent())
+        return;
+    m_iis.movePrevious();
+    if (m_iis.bof())
+        m_iis.moveNext();
+    showExhibitControl();
+}
+
+void WrongAnswerWindow::Picture1_Click()
+{
+    if (!m_iis.hasCurrent())
+        return;
+    examState().ExhibitName = m_iis.value(QStringLiteral("diagram1"));
+    if (!examState().hasExhibit())
+        return;
+    // The demo shows the exhibit over this window; the full edition swaps
+    // the two, and the exhibit's Return brings this one back.
+    if (windows().show(QStringLiteral("Form2C")) && !currentEdition().demo)
+        hide();
+}
+
+void WrongAnswerWindow::cmdPrintQ_Click() { printWindow(); }
+
+void WrongAnswerWindow::cmdScoreRep_Click()
+{
+    hide();
+    // The demo opens the review afresh every time.
+    if (currentEdition().demo)
+        windows().discard(objectName());
+    if (!windows().show(QStringLiteral("Form3")))
+        windows().show(QStringLiteral("Form1"));
+}
