@@ -388,18 +388,9 @@ void Form211::endExam()
     m_ending = true;
     m_iis->moveFirst();
     m_iis->moveLast();
-    closeStudyWindows();
     if (!windows().show(QStringLiteral("Form3")))
         windows().show(QStringLiteral("Form1"));
     unload();
     m_timer1->stop();
 }
 
-// The time can run out while the show-answer or exhibit window stands in for
-// this one; their Return would bring back an exam that has ended.
-void Form211::closeStudyWindows()
-{
-    if (FormBase *showAnswer = windows().find(QStringLiteral("Form5")); showAnswer && showAnswer->isVisible())
-        windows().discard(QStringLiteral("Form5"));
-    windows().unload(QStringLiteral("Form2C"));
-}

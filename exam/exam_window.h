@@ -55,7 +55,6 @@ private:
     // Shows `name` and hides this window; false (and this window stays) when
     // that window is not available.
     bool swapTo(const QString &name);
-    void closeStudyWindows();
 
     quizdesk::data::RecordView *m_iis = nullptr;
     quizdesk::data::RecordView *m_data1 = nullptr;

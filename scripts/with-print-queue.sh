@@ -14,12 +14,12 @@ setup_queue() {
   [ -x /usr/sbin/cupsd ] && [ -f /etc/cups/cups-pdf.conf ] || return 1
   sed -i -E "s|^#?Out .*|Out $print_dir|" /etc/cups/cups-pdf.conf
   grep -q "^Out $print_dir" /etc/cups/cups-pdf.conf || echo "Out $print_dir" >> /etc/cups/cups-pdf.conf
-  if ! lpstat -r >/dev/null 2>&1; then
+  if ! lpstat -r 2>/dev/null | grep -q "is running"; then
     /usr/sbin/cupsd || return 1
-    for _ in $(seq 1 50); do lpstat -r >/dev/null 2>&1 && break; sleep 0.2; done
+    for _ in $(seq 1 50); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.2; done
     started_pid=$(pgrep -x cupsd | head -n 1)
   fi
-  lpstat -r >/dev/null 2>&1 || return 1
+  lpstat -r 2>/dev/null | grep -q "is running" || return 1
   lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd >/dev/null 2>&1 \
     || lpadmin -p PDF -E -v cups-pdf:/ -m raw >/dev/null 2>&1 || return 1
   lpadmin -d PDF >/dev/null 2>&1 || return 1

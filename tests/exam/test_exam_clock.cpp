@@ -2,6 +2,8 @@
 
 #include "support/recorders.h"
 
+#include <QScopeGuard>
+
 using namespace quizdesk;
 using namespace quizdesk::test;
 
@@ -130,6 +132,11 @@ private slots:
         FixtureBank bank;
         addExamQuestions(bank, 1, 65);
         DialogRecorder dialogs;
+        ui::registerStudyWindows(ui::windows()); // the real windows close themselves with the exam
+        const auto restoreStubs = qScopeGuard([] {
+            registerStub(QStringLiteral("Form5"));
+            registerStub(QStringLiteral("Form2C"));
+        });
         ui::FormBase *exam = openExam();
         QVERIFY(moveTo(exam, hasExhibit));
         QTest::mouseClick(exam->findChild<QWidget *>(button), Qt::LeftButton);
