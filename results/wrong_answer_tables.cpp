@@ -10,10 +10,7 @@ using namespace quizdesk::ui;
 
 namespace {
 
-constexpr quint32 kWhite = 0x00FFFFFFu;
-constexpr quint32 kMenuText = 0x80000007u;
-constexpr Font kAnswerFont{"MS Sans Serif", 9.75, false};
-constexpr unsigned kLockedBox = MultiLine | VScroll | Locked;
+using namespace wrong_answer_look;
 
 // Exams 2 and 3 keep their answer rows closer together than exam 1; they
 // differ from each other in the names of the candidate's boxes and the

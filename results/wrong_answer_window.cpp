@@ -19,10 +19,7 @@ using namespace quizdesk::ui;
 
 namespace {
 
-constexpr quint32 kWhite = 0x00FFFFFFu;
-constexpr quint32 kMenuText = 0x80000007u;
-constexpr Font kAnswerFont{"MS Sans Serif", 9.75, false};
-constexpr unsigned kLockedBox = MultiLine | VScroll | Locked;
+using namespace wrong_answer_look;
 
 const ControlSpec kForm41Controls[] = {
     {"lblAnsEspl", Kind::Label, "Correct Answers With Explanations", {240, 120, 6735, 495}, {"MS Sans Serif", 12, true},

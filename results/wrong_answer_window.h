@@ -8,6 +8,14 @@
 
 // What tells the three wrong-answer windows apart: the exam, captions, the
 // names of the controls that differ and their places.
+// Looks shared by the control tables of the three windows.
+namespace wrong_answer_look {
+constexpr quint32 kWhite = 0x00FFFFFFu;
+constexpr quint32 kMenuText = 0x80000007u;
+constexpr quizdesk::ui::Font kAnswerFont{"MS Sans Serif", 9.75, false};
+constexpr unsigned kLockedBox = quizdesk::ui::MultiLine | quizdesk::ui::VScroll | quizdesk::ui::Locked;
+} // namespace wrong_answer_look
+
 struct WrongAnswerLayout {
     const char *name;          // the window's name, "Form41"
     int exam;
