@@ -26,7 +26,6 @@ using namespace quizdesk::ui;
 namespace {
 
 // Controls without a font of their own use the window's.
-constexpr Font kWindowFont{"MS Sans Serif", 8.25};
 
 constexpr quint32 kLightGrey = 0x00E0E0E0u;
 constexpr quint32 kWhite = 0x00FFFFFFu;
@@ -120,7 +119,6 @@ Form211::Form211() : FormBase(QStringLiteral("Form211"), Placement::Maximized)
 {
     const EditionDifferences edition = editionDifferences();
     setWindowTitle(edition.fixedCaption.isEmpty() ? QStringLiteral("Exam") : edition.fixedCaption);
-    setFont(fontFromTable(kWindowFont, font()));
     setBackground(kLightGrey);
     buildFrom(kControls);
     for (int k = 0; k < 4; ++k) {

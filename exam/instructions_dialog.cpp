@@ -13,7 +13,6 @@ using namespace quizdesk::ui;
 namespace {
 
 // Controls without a font of their own use the window's.
-constexpr Font kWindowFont{"MS Sans Serif", 8.25};
 
 const ControlSpec kControls[] = {
     {"Label1", Kind::Label, "", {480, 480, 5295, 735}, {"MS Sans Serif", 9.75, true}},
@@ -29,7 +28,6 @@ Dialog::Dialog() : FormBase(QStringLiteral("Dialog"), Placement::Normal)
     // A fixed dialog border with a close box only, and no taskbar entry.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twipsToPixels(6030), twipsToPixels(3195));
-    setFont(fontFromTable(kWindowFont, font()));
     buildFrom(kControls);
     const Edition &edition = currentEdition();
     // The demo keeps the system's dialog colour.

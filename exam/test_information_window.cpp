@@ -22,7 +22,6 @@ using namespace quizdesk::ui;
 namespace {
 
 // Controls without a font of their own use the window's.
-constexpr Font kWindowFont{"MS Sans Serif", 8.25};
 
 constexpr Font kFieldFont{"MS Sans Serif", 9.75};
 constexpr Font kHeadingFont{"Arial", 12, true};
@@ -85,7 +84,6 @@ frmSplash::frmSplash() : FormBase(QStringLiteral("frmSplash"), Placement::Normal
     // No title bar, no taskbar entry, a fixed size.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setFixedSize(twipsToPixels(7380), twipsToPixels(6915));
-    setFont(fontFromTable(kWindowFont, font()));
     setBackground(0x00C0C0C0u);
     buildFrom(kControls);
     m_controls.label(QStringLiteral("imgLogo"))->setPixmap(logoPicture());

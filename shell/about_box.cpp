@@ -34,7 +34,6 @@ constexpr Place kFrame{2340, 1935, 5730, 3780};
 constexpr int kSeparatorTop = 2445;
 constexpr int kMargin = 120;
 // The labels' fixed boxes are measured for the classic dialog font.
-constexpr Font kDialogFont{"MS Sans Serif", 8.25};
 
 // Programs that Linux desktops ship to show what the computer is made of,
 // tried in this order where there is no registry to ask.
@@ -93,7 +92,6 @@ frmAbout::frmAbout() : FormBase(QStringLiteral("frmAbout"), Placement::Normal)
 
 void frmAbout::setupFrame()
 {
-    setFont(fontFromTable(kDialogFont, font()));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     const QRect frame = twipsToPixels(kFrame);
