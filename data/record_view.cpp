@@ -1,6 +1,9 @@
 #include "data/record_view.h"
 
 #include "data/jet_dialect.h"
+#include "editions/edition.h"
+
+#include "build_settings.h"
 
 #include <sqlite3.h>
 
@@ -15,6 +18,14 @@ const char kRowidAlias[] = "quizdesk_rowid";
 RecordView::RecordView(QObject *parent) : QObject(parent) {}
 
 RecordView::~RecordView() { storeEdits(); }
+
+void RecordView::declare(Kind kind, const QString &recordSource)
+{
+    m_databaseName = QString::fromUtf8(currentEdition().databaseFile);
+    m_connect = QStringLiteral(";pwd=" QUIZDESK_DB_PASSWORD);
+    m_kind = kind;
+    m_recordSource = recordSource;
+}
 
 void RecordView::fail(const QString &message)
 {

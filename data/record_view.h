@@ -26,6 +26,10 @@ public:
     explicit RecordView(QObject *parent = nullptr);
     ~RecordView() override;
 
+    // Declares the view as the windows do: on the edition's database file, by
+    // bare name, offering the database password, with this kind and source.
+    void declare(Kind kind, const QString &recordSource);
+
     void setDatabaseName(const QString &fileName) { m_databaseName = fileName; }
     QString databaseName() const { return m_databaseName; }
     // ";pwd=..." as the windows declare it. The file carries no password, so

@@ -1,6 +1,5 @@
 #include "exam/exam_window.h"
 
-#include "build_settings.h"
 #include "data/field_binding.h"
 #include "data/record_view.h"
 #include "editions/edition.h"
@@ -138,18 +137,13 @@ Form211::Form211() : FormBase(QStringLiteral("Form211"), Placement::Maximized)
 
 void Form211::setupViews()
 {
-    const QString connect = QStringLiteral(";pwd=" QUIZDESK_DB_PASSWORD);
     m_iis = new data::RecordView(this);
     m_iis->setObjectName(QStringLiteral("iis"));
-    m_iis->setKind(data::RecordView::Kind::Updatable);
-    m_iis->setConnect(connect);
-    m_iis->setRecordSource(QStringLiteral("strQuerySQL"));
+    m_iis->declare(data::RecordView::Kind::Updatable, QStringLiteral("strQuerySQL"));
 
     m_data1 = new data::RecordView(this);
     m_data1->setObjectName(QStringLiteral("Data1"));
-    m_data1->setKind(data::RecordView::Kind::Updatable);
-    m_data1->setConnect(connect);
-    m_data1->setRecordSource(QStringLiteral("showans"));
+    m_data1->declare(data::RecordView::Kind::Updatable, QStringLiteral("showans"));
 
     // The marks go back to the answer sheet when the view moves; the texts are
     // locked, so they never change and are never written.
@@ -220,13 +214,11 @@ void Form211::openQuestions()
         if (!draw.tooFewQuestions)
             return;
     }
-    m_iis->setDatabaseName(QString::fromUtf8(currentEdition().databaseFile));
     m_iis->setRecordSource(examQuestionsStatement(exam));
     if (!m_iis->refresh()) {
         platform::dialogs().message(m_iis->errorString());
         return;
     }
-    m_data1->setDatabaseName(QString::fromUtf8(currentEdition().databaseFile));
     if (!m_data1->refresh())
         platform::dialogs().message(m_data1->errorString());
 }

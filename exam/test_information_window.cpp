@@ -109,9 +109,7 @@ void frmSplash::setupBinding()
 {
     m_data1 = new data::RecordView(this);
     m_data1->setObjectName(QStringLiteral("Data1"));
-    m_data1->setKind(data::RecordView::Kind::ReadOnly);
-    m_data1->setConnect(QStringLiteral(";pwd=" QUIZDESK_DB_PASSWORD));
-    m_data1->setRecordSource(QStringLiteral("Test Information"));
+    m_data1->declare(data::RecordView::Kind::ReadOnly, QStringLiteral("Test Information"));
     auto *binding = new data::FieldBinding(m_data1, this);
     for (const auto &bound : kBoundFields)
         binding->bind(m_controls.widget(QString::fromUtf8(bound.control)), QString::fromUtf8(bound.field));
@@ -140,7 +138,6 @@ void frmSplash::onLoad()
     version->adjustSize();
     auto *product = m_controls.label(QStringLiteral("lblProductName"));
     product->setText(QStringLiteral(QUIZDESK_TITLE));
-    m_data1->setDatabaseName(QString::fromUtf8(currentEdition().databaseFile));
     if (!m_data1->refresh())
         platform::dialogs().message(m_data1->errorString());
     product->adjustSize();

@@ -81,10 +81,7 @@ QPixmap bannerPicture()
 void setupView(data::RecordView &view, const char *name, const char *source)
 {
     view.setObjectName(QString::fromUtf8(name));
-    view.setDatabaseName(QString::fromUtf8(currentEdition().databaseFile));
-    view.setConnect(QStringLiteral(";pwd=" QUIZDESK_DB_PASSWORD));
-    view.setKind(data::RecordView::Kind::Updatable);
-    view.setRecordSource(QString::fromUtf8(source));
+    view.declare(data::RecordView::Kind::Updatable, QString::fromUtf8(source));
 }
 
 // Shows only the named columns of a grid, each at its width in twips.

@@ -1,6 +1,5 @@
 #include "results/wrong_answer_window.h"
 
-#include "build_settings.h"
 #include "editions/edition.h"
 #include "exam/exam_state.h"
 #include "platform/message_box.h"
@@ -104,10 +103,7 @@ void WrongAnswerWindow::buildControls()
 void WrongAnswerWindow::setupView()
 {
     m_iis.setObjectName(QStringLiteral("iis"));
-    m_iis.setDatabaseName(QString::fromUtf8(currentEdition().databaseFile));
-    m_iis.setConnect(QStringLiteral(";pwd=" QUIZDESK_DB_PASSWORD));
-    m_iis.setKind(data::RecordView::Kind::ReadOnly);
-    m_iis.setRecordSource(QString::fromUtf8(m_layout.initialSource));
+    m_iis.declare(data::RecordView::Kind::ReadOnly, QString::fromUtf8(m_layout.initialSource));
 }
 
 void WrongAnswerWindow::setupBindings()

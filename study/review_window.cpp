@@ -11,7 +11,6 @@
 #include "study/read_only_choice.h"
 #include "study/wrapped_caption.h"
 
-#include "build_settings.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -124,10 +123,7 @@ void ReviewWindow::setupControls()
 void ReviewWindow::setupBindings()
 {
     m_iis->setObjectName(QStringLiteral("iis"));
-    m_iis->setDatabaseName(QString::fromUtf8(currentEdition().databaseFile));
-    m_iis->setConnect(QStringLiteral(";pwd=" QUIZDESK_DB_PASSWORD));
-    m_iis->setKind(data::RecordView::Kind::ReadOnly);
-    m_iis->setRecordSource(QString::fromUtf8(m_row.recordSource));
+    m_iis->declare(data::RecordView::Kind::ReadOnly, QString::fromUtf8(m_row.recordSource));
     const struct {
         const char *control;
         const char *field;

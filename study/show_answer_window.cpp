@@ -11,7 +11,6 @@
 #include "study/study_rules.h"
 #include "study/window_return.h"
 
-#include "build_settings.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -82,10 +81,7 @@ void Form5::setupControls()
 void Form5::setupBindings()
 {
     m_data1->setObjectName(QStringLiteral("Data1"));
-    m_data1->setDatabaseName(QString::fromUtf8(currentEdition().databaseFile));
-    m_data1->setConnect(QStringLiteral(";pwd=" QUIZDESK_DB_PASSWORD));
-    m_data1->setKind(data::RecordView::Kind::ReadOnly);
-    m_data1->setRecordSource(QStringLiteral("sql"));
+    m_data1->declare(data::RecordView::Kind::ReadOnly, QStringLiteral("sql"));
     const struct {
         const char *control;
         const char *field;
