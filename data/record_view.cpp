@@ -49,8 +49,9 @@ bool RecordView::refresh()
     storeEdits();
     m_adding = false;
     m_columns.clear();
+    m_columnByName.clear();
     m_tables.clear();
-    m_rows.clear();
+    m_rows.clear(0);
     m_position = -1;
     m_sourceTable.clear();
     m_hasRowid = false;
@@ -107,6 +108,9 @@ bool RecordView::refresh()
                 column.name = column.originTable + QLatin1Char('.') + column.baseName;
     }
 
+    for (int i = int(m_columns.size()) - 1; i >= 0; --i)
+        m_columnByName.insert(m_columns[i].name.toCaseFolded(), i); // the first of equal names wins
+
     // Which tables can take edits: only through a plain select, and only a
     // table whose key is among the result's columns.
     if (m_kind == Kind::Updatable) {
@@ -144,15 +148,11 @@ bool RecordView::refresh()
         }
     }
 
-    while (query.step()) {
-        QList<QVariant> row;
-        row.reserve(query.columnCount());
-        for (int i = 0; i < query.columnCount(); ++i)
-            row.append(query.value(i));
-        m_rows.append(std::move(row));
-    }
+    m_rows.clear(query.columnCount());
+    while (query.step())
+        m_rows.appendRow(stmt);
     if (!query.error().isEmpty()) {
-        m_rows.clear();
+        m_rows.clear(0);
         m_error = query.error();
         return finish(false);
     }
@@ -163,7 +163,7 @@ bool RecordView::refresh()
 void RecordView::close()
 {
     storeEdits();
-    m_rows.clear();
+    m_rows.clear(0);
     m_position = -1;
     m_connection.reset();
     emit rowsReset();
@@ -187,7 +187,7 @@ void RecordView::moveFirst()
 void RecordView::moveLast()
 {
     if (!m_rows.isEmpty())
-        setPosition(int(m_rows.size()) - 1);
+        setPosition(m_rows.rowCount() - 1);
 }
 
 void RecordView::moveNext()
@@ -209,9 +209,8 @@ QString RecordView::fieldName(int column) const
 
 int RecordView::fieldIndex(const QString &name) const
 {
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+    if (const auto found = m_columnByName.constFind(name.toCaseFolded()); found != m_columnByName.constEnd())
+        return found.value();
     // "table.field" also finds a field that kept its bare name.
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0) {
@@ -236,9 +235,9 @@ bool RecordView::isWritable(int column) const
 
 QVariant RecordView::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= m_rows.rowCount() || column < 0 || column >= m_columns.size())
         return {};
-    return m_rows[row][column + (m_hasRowid ? 1 : 0)];
+    return m_rows.value(row, column + (m_hasRowid ? 1 : 0));
 }
 
 QVariant RecordView::value(const QString &name) const { return value(currentRow(), fieldIndex(name)); }
@@ -252,10 +251,11 @@ bool RecordView::setValue(int column, const QVariant &value)
         fail(QStringLiteral("The value '%1' does not fit the field %2.").arg(value.toString(), m_columns[column].name));
         return false;
     }
-    QVariant &cell = m_rows[m_position][column + (m_hasRowid ? 1 : 0)];
+    const int storedColumn = column + (m_hasRowid ? 1 : 0);
+    const QVariant cell = m_rows.value(m_position, storedColumn);
     if (cell == stored || (cell.isNull() && stored.isNull()) || (cell.toString() == stored.toString() && cell.isNull() == stored.isNull()))
         return true;
-    cell = stored;
+    m_rows.setValue(m_position, storedColumn, stored);
     if (!m_dirtyColumns.contains(column))
         m_dirtyColumns.append(column);
     emit valueChanged(m_position, column);
@@ -283,7 +283,7 @@ bool RecordView::storeEdits()
         if (assignments.isEmpty())
             continue;
         const TableKey &key = m_tables[t];
-        const QVariant keyValue = key.keyColumn < 0 ? m_rows[m_position][0] : value(m_position, key.keyColumn);
+        const QVariant keyValue = key.keyColumn < 0 ? m_rows.value(m_position, 0) : value(m_position, key.keyColumn);
         Statement update(m_connection, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
                                            .arg(quoteIdentifier(key.table), assignments.join(QStringLiteral(", ")),
                                                 key.keyColumn < 0 ? QStringLiteral("rowid") : quoteIdentifier(key.keyField))
@@ -355,14 +355,11 @@ bool RecordView::update()
     if (m_hasRowid) {
         Statement read(m_connection, QStringLiteral("SELECT _rowid_, * FROM %1 WHERE _rowid_ = ?1").arg(table));
         read.bind(1, qlonglong(sqlite3_last_insert_rowid(m_connection->handle())));
-        if (read.step()) {
-            QList<QVariant> row;
-            for (int i = 0; i < read.columnCount(); ++i)
-                row.append(read.value(i));
-            m_rows.append(row);
-            if (m_position < 0 && m_rows.size() == 1)
+        if (read.step() && read.columnCount() == m_rows.width()) {
+            m_rows.appendRow(read.handle());
+            if (m_position < 0 && m_rows.rowCount() == 1)
                 m_position = 0;
-            emit rowAppended(int(m_rows.size()) - 1);
+            emit rowAppended(m_rows.rowCount() - 1);
         }
     }
     return true;

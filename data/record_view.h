@@ -1,8 +1,10 @@
 #pragma once
 
 #include "data/field_types.h"
+#include "data/row_store.h"
 #include "data/sqlite_connection.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -53,10 +55,10 @@ public:
     void moveNext();
     void movePrevious();
     bool bof() const { return m_position < 0 || m_rows.isEmpty(); }
-    bool eof() const { return m_position >= m_rows.size() || m_rows.isEmpty(); }
-    bool hasCurrent() const { return m_position >= 0 && m_position < m_rows.size(); }
+    bool eof() const { return m_position >= m_rows.rowCount() || m_rows.isEmpty(); }
+    bool hasCurrent() const { return m_position >= 0 && m_position < m_rows.rowCount(); }
     int currentRow() const { return hasCurrent() ? m_position : -1; }
-    int recordCount() const { return int(m_rows.size()); }
+    int recordCount() const { return m_rows.rowCount(); }
 
     int fieldCount() const { return int(m_columns.size()); }
     // Names after the join rule: a name that two selected tables share is
@@ -125,8 +127,9 @@ private:
     QString m_recordSource;
     std::shared_ptr<Connection> m_connection;
     QList<Column> m_columns;
+    QHash<QString, int> m_columnByName; // case-folded name -> column
     QList<TableKey> m_tables;
-    QList<QList<QVariant>> m_rows;
+    RowStore m_rows;
     int m_position = -1;
     QList<int> m_dirtyColumns;
     bool m_adding = false;
