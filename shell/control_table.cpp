@@ -44,19 +44,19 @@ QPalette::ColorRole systemColourRole(quint32 index)
     }
 }
 
-void applyColours(QWidget *widget, const ControlSpec &spec)
+void applyColours(QWidget *widget, const ControlSpec &row)
 {
-    if (spec.foreColour == kNoColour && spec.backColour == kNoColour)
+    if (row.foreColour == kNoColour && row.backColour == kNoColour)
         return;
     QPalette palette = widget->palette();
-    if (spec.foreColour != kNoColour) {
-        const QColor fore = colourFromTable(spec.foreColour);
+    if (row.foreColour != kNoColour) {
+        const QColor fore = colourFromTable(row.foreColour);
         palette.setColor(QPalette::WindowText, fore);
         palette.setColor(QPalette::Text, fore);
         palette.setColor(QPalette::ButtonText, fore);
     }
-    if (spec.backColour != kNoColour) {
-        const QColor back = colourFromTable(spec.backColour);
+    if (row.backColour != kNoColour) {
+        const QColor back = colourFromTable(row.backColour);
         palette.setColor(QPalette::Window, back);
         palette.setColor(QPalette::Base, back);
         palette.setColor(QPalette::Button, back);
@@ -74,29 +74,29 @@ Qt::Alignment alignmentOf(unsigned flags)
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
-QWidget *createControl(const ControlSpec &spec, QWidget *parent)
+QWidget *createControl(const ControlSpec &row, QWidget *parent)
 {
-    const QString caption = QString::fromUtf8(spec.caption);
-    switch (spec.kind) {
+    const QString caption = QString::fromUtf8(row.caption);
+    switch (row.kind) {
     case Kind::Label: {
         auto *label = new QLabel(caption, parent);
-        label->setAlignment(alignmentOf(spec.flags));
-        label->setWordWrap(!(spec.flags & AutoSize));
-        if (spec.flags & Border)
+        label->setAlignment(alignmentOf(row.flags));
+        label->setWordWrap(!(row.flags & AutoSize));
+        if (row.flags & Border)
             label->setFrameStyle(QFrame::Box | QFrame::Plain);
         return label;
     }
     case Kind::TextBox: {
-        if (spec.flags & MultiLine) {
+        if (row.flags & MultiLine) {
             auto *box = new QPlainTextEdit(caption, parent);
-            box->setReadOnly(spec.flags & Locked);
-            box->setVerticalScrollBarPolicy((spec.flags & VScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+            box->setReadOnly(row.flags & Locked);
+            box->setVerticalScrollBarPolicy((row.flags & VScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
             box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             box->setTabChangesFocus(true);
             return box;
         }
         auto *line = new QLineEdit(caption, parent);
-        line->setReadOnly(spec.flags & Locked);
+        line->setReadOnly(row.flags & Locked);
         return line;
     }
     case Kind::CheckBox:
@@ -105,7 +105,7 @@ QWidget *createControl(const ControlSpec &spec, QWidget *parent)
         return new QRadioButton(caption, parent);
     case Kind::Button: {
         auto *button = new QPushButton(caption, parent);
-        button->setDefault(spec.flags & DefaultButton);
+        button->setDefault(row.flags & DefaultButton);
         button->setAutoDefault(false);
         return button;
     }
@@ -116,9 +116,9 @@ QWidget *createControl(const ControlSpec &spec, QWidget *parent)
     }
     case Kind::PictureBox: {
         auto *picture = new PictureBox(parent);
-        picture->setScaledContents(spec.flags & Stretch);
+        picture->setScaledContents(row.flags & Stretch);
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        if (spec.flags & Border)
+        if (row.flags & Border)
             picture->setFrameStyle(QFrame::Box | QFrame::Plain);
         if (!caption.isEmpty()) {
             picture->setText(caption);
@@ -135,10 +135,10 @@ QWidget *createControl(const ControlSpec &spec, QWidget *parent)
         return grid;
     }
     case Kind::Line: {
-        const QPoint from(twipsToPixels(spec.place.left), twipsToPixels(spec.place.top));
-        const QPoint to(twipsToPixels(spec.place.width), twipsToPixels(spec.place.height));
-        const QColor colour = spec.foreColour == kNoColour ? QColor(Qt::black) : colourFromTable(spec.foreColour);
-        return new LineControl(parent, from, to, colour, spec.font.points > 0 ? int(spec.font.points) : 1);
+        const QPoint from(twipsToPixels(row.place.left), twipsToPixels(row.place.top));
+        const QPoint to(twipsToPixels(row.place.width), twipsToPixels(row.place.height));
+        const QColor colour = row.foreColour == kNoColour ? QColor(Qt::black) : colourFromTable(row.foreColour);
+        return new LineControl(parent, from, to, colour, row.font.points > 0 ? int(row.font.points) : 1);
     }
     case Kind::HyperLink: {
         auto *link = new QLabel(parent);
@@ -181,20 +181,20 @@ QFont fontFromTable(const Font &font, const QFont &base)
 Controls buildControls(QWidget *form, std::span<const ControlSpec> specs)
 {
     Controls controls;
-    for (const ControlSpec &spec : specs) {
-        QWidget *parent = spec.parent ? controls.widget(QString::fromUtf8(spec.parent)) : form;
-        QWidget *widget = createControl(spec, parent ? parent : form);
-        widget->setObjectName(QString::fromUtf8(spec.name));
-        if (spec.font.family || spec.font.points > 0 || spec.font.bold)
-            widget->setFont(fontFromTable(spec.font, widget->font()));
-        applyColours(widget, spec);
-        if (spec.kind != Kind::Line) {
-            widget->setGeometry(twipsToPixels(spec.place));
-            if (spec.flags & AutoSize)
+    for (const ControlSpec &row : specs) {
+        QWidget *parent = row.parent ? controls.widget(QString::fromUtf8(row.parent)) : form;
+        QWidget *widget = createControl(row, parent ? parent : form);
+        widget->setObjectName(QString::fromUtf8(row.name));
+        if (row.font.family || row.font.points > 0 || row.font.bold)
+            widget->setFont(fontFromTable(row.font, widget->font()));
+        applyColours(widget, row);
+        if (row.kind != Kind::Line) {
+            widget->setGeometry(twipsToPixels(row.place));
+            if (row.flags & AutoSize)
                 widget->adjustSize();
         }
-        widget->setVisible(!(spec.flags & Hidden));
-        widget->setEnabled(!(spec.flags & Disabled));
+        widget->setVisible(!(row.flags & Hidden));
+        widget->setEnabled(!(row.flags & Disabled));
         controls.add(widget);
     }
     return controls;

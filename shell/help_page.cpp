@@ -56,9 +56,9 @@ const HelpPageSpec kPages[] = {
 
 const ControlSpec *findSpec(std::span<const ControlSpec> controls, const char *name)
 {
-    for (const ControlSpec &spec : controls)
-        if (qstrcmp(spec.name, name) == 0)
-            return &spec;
+    for (const ControlSpec &row : controls)
+        if (qstrcmp(row.name, name) == 0)
+            return &row;
     return nullptr;
 }
 
@@ -83,10 +83,10 @@ QUrl vendorPage(const QString &page)
     return QUrl(site).resolved(QUrl(page));
 }
 
-HelpPage::HelpPage(const HelpPageSpec &spec) : FormBase(QString::fromUtf8(spec.name), Placement::Maximized), m_spec(spec)
+HelpPage::HelpPage(const HelpPageSpec &row) : FormBase(QString::fromUtf8(row.name), Placement::Maximized), m_spec(row)
 {
-    setWindowTitle(QString::fromUtf8(spec.caption));
-    buildFrom(spec.controls);
+    setWindowTitle(QString::fromUtf8(row.caption));
+    buildFrom(row.controls);
     setupText();
     setupLinks();
     setupReturn();
@@ -96,8 +96,8 @@ void HelpPage::setupText()
 {
     QPlainTextEdit *box = m_controls.textBox(QString::fromUtf8(m_spec.textBox));
     box->setPlainText(pageText(m_spec.textResource));
-    const ControlSpec *spec = findSpec(m_spec.controls, m_spec.textBox);
-    if (spec && !(spec->flags & VScroll))
+    const ControlSpec *row = findSpec(m_spec.controls, m_spec.textBox);
+    if (row && !(row->flags & VScroll))
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
@@ -106,8 +106,8 @@ void HelpPage::setupLinks()
     for (const HelpLink &link : m_spec.links) {
         QLabel *label = m_controls.label(QString::fromUtf8(link.control));
         const QString address = vendorPage(QString::fromUtf8(link.page)).toString();
-        const ControlSpec *spec = findSpec(m_spec.controls, link.control);
-        const QString text = link.showsAddress || !spec ? address : QString::fromUtf8(spec->caption);
+        const ControlSpec *row = findSpec(m_spec.controls, link.control);
+        const QString text = link.showsAddress || !row ? address : QString::fromUtf8(row->caption);
         label->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), text.toHtmlEscaped()));
         label->setToolTip(address);
         connect(label, &QLabel::linkActivated, this, &HelpPage::openLink);

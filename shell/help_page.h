@@ -38,7 +38,7 @@ QUrl vendorPage(const QString &page);
 class HelpPage : public FormBase {
     Q_OBJECT
 public:
-    explicit HelpPage(const HelpPageSpec &spec);
+    explicit HelpPage(const HelpPageSpec &row);
 
 protected:
     void onCloseBox() override { returnToMain(); }
