@@ -182,7 +182,7 @@ struct BankContext {
 QString readQuestionBody(const YAML::Node &map, BankContext &ctx, Question *q)
 {
     QString reason = checkFieldNames(
-        map, {"id", "category", "type", "question", "answers", "correct", "explanation", "exhibit"});
+        map, {"id", "category", "objective", "type", "question", "answers", "correct", "explanation", "exhibit"});
     QString category;
     if (reason.isEmpty())
         reason = readText(map, "category", &category);
@@ -214,6 +214,11 @@ QString readQuestionBody(const YAML::Node &map, BankContext &ctx, Question *q)
         return QStringLiteral("unknown type '%1' (single_answer or multiple_answer)").arg(q->type);
     }
 
+    if (map["objective"].IsDefined()) {
+        reason = readText(map, "objective", &q->objective);
+        if (!reason.isEmpty())
+            return reason;
+    }
     if (map["exhibit"].IsDefined()) {
         reason = readText(map, "exhibit", &q->exhibit);
         if (reason.isEmpty())

@@ -20,6 +20,7 @@ struct Category {
 struct Question {
     int id = 0;
     int category = 0;     // index into the category list
+    QString objective;    // key of content/objectives.yaml
     QString type;         // "single_answer" or "multiple_answer"
     QString question;
     std::array<QString, 4> answers;
