@@ -6,7 +6,8 @@
 #include <cstdio>
 
 // Turns the YAML question banks into a question database file; the build runs
-// it for each edition's file. Exits non-zero with the reason on any content error.
+// it for each edition's file. Prints each bank's figures; exits non-zero with
+// the reason on any content error.
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -19,7 +20,15 @@ int main(int argc, char *argv[])
                                              QStringLiteral("Test information."), QStringLiteral("file"));
     const QCommandLineOption exhibits(QStringLiteral("exhibits"), QStringLiteral("Folder of exhibit pictures."),
                                       QStringLiteral("dir"));
-    parser.addOptions({categories, testInformation, exhibits});
+    const QCommandLineOption objectives(
+        QStringLiteral("objectives"),
+        QStringLiteral("Syllabus objectives: every question must name one of its category."), QStringLiteral("file"));
+    const QCommandLineOption edition(
+        QStringLiteral("edition"),
+        QStringLiteral("Apply the edition's rules: exhibit box, answer-length limits, and for full the size "
+                       "and objective coverage of each bank."),
+        QStringLiteral("full|demo"));
+    parser.addOptions({categories, testInformation, exhibits, objectives, edition});
     parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("Database file to write."));
     parser.addPositionalArgument(QStringLiteral("banks"), QStringLiteral("Bank files, one per exam."),
                                  QStringLiteral("<bank.yaml>..."));
@@ -31,15 +40,30 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    using quizdesk::bank::Edition;
+    const QString editionName = parser.value(edition);
+    if (parser.isSet(edition) && editionName != QLatin1String("full") && editionName != QLatin1String("demo")) {
+        std::fprintf(stderr, "--edition must be full or demo, not '%s'\n", qPrintable(editionName));
+        return 2;
+    }
+
     quizdesk::bank::BuildRequest request;
     request.output = positional.first();
     request.banks = positional.mid(1);
     request.categories = parser.value(categories);
     request.testInformation = parser.value(testInformation);
     request.exhibitDir = parser.value(exhibits);
+    request.objectives = parser.value(objectives);
+    request.edition = !parser.isSet(edition) ? Edition::Unchecked
+                      : editionName == QLatin1String("full") ? Edition::Full : Edition::Demo;
 
+    // The figures go out on every build, also when a bank is refused.
+    QString report;
     QString error;
-    if (!quizdesk::bank::buildDatabase(request, &error)) {
+    const bool built = quizdesk::bank::buildDatabase(request, &report, &error);
+    std::fputs(qPrintable(report), stdout);
+    std::fflush(stdout);
+    if (!built) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "tools/bank_content.h"
 
+#include "tools/bank_figures.h"
+
 #include "data/question_schema.h"
 
 #include <QDir>
@@ -104,11 +106,12 @@ std::optional<int> readInt(const YAML::Node &node)
     return value;
 }
 
-// Checks exhibit pictures once each: present in the folder and decodable by
-// the same image reader the exhibit window uses.
+// Checks exhibit pictures once each: present in the folder, decodable by the
+// same image reader the exhibit window uses, and within the exhibit box when
+// one is given.
 class ExhibitChecker {
 public:
-    explicit ExhibitChecker(const QString &dir) : m_dir(dir) {}
+    ExhibitChecker(const QString &dir, QSize box) : m_dir(dir), m_box(box) {}
 
     QString check(const QString &name)
     {
@@ -117,8 +120,10 @@ public:
         return m_checked.value(name);
     }
 
+    const QHash<QString, QSize> &sizes() const { return m_sizes; }
+
 private:
-    QString problemWith(const QString &name) const
+    QString problemWith(const QString &name)
     {
         // The program finds pictures by bare name in its working folder.
         if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
@@ -127,13 +132,21 @@ private:
         if (!QFileInfo(path).isFile())
             return QStringLiteral("exhibit file '%1' not found in %2").arg(name, m_dir);
         QImageReader reader(path);
-        if (reader.read().isNull())
+        const QImage picture = reader.read();
+        if (picture.isNull())
             return QStringLiteral("exhibit file '%1' cannot be read as a picture: %2").arg(name, reader.errorString());
+        m_sizes.insert(name, picture.size());
+        // The window clips what lies beyond the box, so nothing there reaches a candidate.
+        if (!m_box.isEmpty() && (picture.width() > m_box.width() || picture.height() > m_box.height()))
+            return QStringLiteral("exhibit '%1' is %2 × %3 pixels, larger than the exhibit box of %4 × %5")
+                .arg(name).arg(picture.width()).arg(picture.height()).arg(m_box.width()).arg(m_box.height());
         return {};
     }
 
     QString m_dir;
+    QSize m_box;
     QHash<QString, QString> m_checked;
+    QHash<QString, QSize> m_sizes;
 };
 
 QString readAnswers(const YAML::Node &map, Question *q)
@@ -175,8 +188,30 @@ QString readCorrect(const YAML::Node &map, Question *q)
 
 struct BankContext {
     const std::vector<Category> &categories;
+    const BankRules &rules;
     ExhibitChecker &exhibits;
 };
+
+// Resolves the question's objective against the syllabus, when one is given.
+QString checkObjective(const BankContext &ctx, Question *q)
+{
+    if (!ctx.rules.objectives)
+        return {};
+    if (q->objective.isEmpty())
+        return QStringLiteral("missing field 'objective'");
+    const std::vector<Objective> &objectives = *ctx.rules.objectives;
+    for (std::size_t i = 0; i < objectives.size(); ++i) {
+        if (objectives[i].key != q->objective)
+            continue;
+        if (objectives[i].category != q->category)
+            return QStringLiteral("objective '%1' belongs to category '%2', not '%3'")
+                .arg(q->objective, ctx.categories[std::size_t(objectives[i].category)].key,
+                     ctx.categories[std::size_t(q->category)].key);
+        q->objectiveIndex = int(i);
+        return {};
+    }
+    return QStringLiteral("unknown objective '%1'").arg(q->objective);
+}
 
 // Every field of one question after its id. Returns a reason, empty when sound.
 QString readQuestionBody(const YAML::Node &map, BankContext &ctx, Question *q)
@@ -219,6 +254,9 @@ QString readQuestionBody(const YAML::Node &map, BankContext &ctx, Question *q)
         if (!reason.isEmpty())
             return reason;
     }
+    reason = checkObjective(ctx, q);
+    if (!reason.isEmpty())
+        return reason;
     if (map["exhibit"].IsDefined()) {
         reason = readText(map, "exhibit", &q->exhibit);
         if (reason.isEmpty())
@@ -428,13 +466,59 @@ bool readTestInformation(const QString &file, TestInformation *info, QString *er
     return true;
 }
 
-bool readBank(const QString &file, const std::vector<Category> &categories, const QString &exhibitDir, Bank *bank,
-              QString *error)
+bool readObjectives(const QString &file, const std::vector<Category> &categories, std::vector<Objective> *objectives,
+                    QString *error)
 {
     YAML::Node root;
     if (!loadYaml(file, &root, error))
         return false;
-    *bank = Bank{file, 0, {}};
+    try {
+        QString reason = checkFieldNames(root, {"objectives"});
+        if (!reason.isEmpty())
+            return fail(error, file, reason);
+        const YAML::Node list = root["objectives"];
+        if (!list.IsSequence() || list.size() == 0)
+            return fail(error, file, QStringLiteral("'objectives' must be a list of objectives"));
+        objectives->clear();
+        QSet<QString> keys;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const YAML::Node node = list[i];
+            Objective objective;
+            QString category;
+            reason = node.IsMap() ? checkFieldNames(node, {"key", "category", "title"})
+                                  : QStringLiteral("expected key, category and title");
+            if (reason.isEmpty())
+                reason = readText(node, "key", &objective.key);
+            if (reason.isEmpty())
+                reason = readText(node, "category", &category);
+            if (reason.isEmpty())
+                reason = readText(node, "title", &objective.title);
+            if (reason.isEmpty() && keys.contains(objective.key))
+                reason = QStringLiteral("key '%1' is used twice").arg(objective.key);
+            objective.category = -1;
+            for (std::size_t c = 0; c < categories.size(); ++c)
+                if (categories[c].key == category)
+                    objective.category = int(c);
+            if (reason.isEmpty() && objective.category < 0)
+                reason = QStringLiteral("unknown category '%1'").arg(category);
+            if (!reason.isEmpty())
+                return fail(error, file, QStringLiteral("objective %1 (line %2): %3").arg(i + 1).arg(lineOf(node)).arg(reason));
+            keys.insert(objective.key);
+            objectives->push_back(objective);
+        }
+    } catch (const YAML::Exception &e) {
+        return fail(error, file, qs(e.what()));
+    }
+    return true;
+}
+
+bool readBank(const QString &file, const std::vector<Category> &categories, const BankRules &rules,
+              const QString &exhibitDir, Bank *bank, QString *error)
+{
+    YAML::Node root;
+    if (!loadYaml(file, &root, error))
+        return false;
+    *bank = Bank{file, 0, {}, {}};
     try {
         const QString reason = checkFieldNames(root, {"exam", "questions"});
         if (!reason.isEmpty())
@@ -446,9 +530,11 @@ bool readBank(const QString &file, const std::vector<Category> &categories, cons
         const YAML::Node list = root["questions"];
         if (!list.IsSequence() || list.size() == 0)
             return fail(error, file, QStringLiteral("'questions' must be a list of questions"));
-        ExhibitChecker exhibits(exhibitDir);
-        BankContext ctx{categories, exhibits};
-        return readQuestions(file, list, ctx, bank, error) && checkCategoriesCovered(file, categories, *bank, error);
+        ExhibitChecker exhibits(exhibitDir, exhibitBox(rules.edition));
+        BankContext ctx{categories, rules, exhibits};
+        const bool sound = readQuestions(file, list, ctx, bank, error);
+        bank->exhibitSizes = exhibits.sizes();
+        return sound && checkCategoriesCovered(file, categories, *bank, error);
     } catch (const YAML::Exception &e) {
         return fail(error, file, qs(e.what()));
     }
@@ -481,7 +567,7 @@ bool writeDatabase(const QString &output, const std::vector<Category> &categorie
     return true;
 }
 
-bool buildDatabase(const BuildRequest &request, QString *error)
+bool buildDatabase(const BuildRequest &request, QString *report, QString *error)
 {
     // An old file must not outlive a failed build and be taken for a good one.
     if (QFileInfo::exists(request.output) && !QFile::remove(request.output))
@@ -492,15 +578,26 @@ bool buildDatabase(const BuildRequest &request, QString *error)
     if (!readCategories(request.categories, &categories, error)
         || !readTestInformation(request.testInformation, &info, error))
         return false;
+    std::vector<Objective> objectives;
+    if (!request.objectives.isEmpty() && !readObjectives(request.objectives, categories, &objectives, error))
+        return false;
+    const std::vector<Objective> *syllabus = request.objectives.isEmpty() ? nullptr : &objectives;
+    const BankRules rules{request.edition, syllabus};
 
     std::vector<Bank> banks;
     for (const QString &file : request.banks) {
         Bank bank;
-        if (!readBank(file, categories, request.exhibitDir, &bank, error))
+        if (!readBank(file, categories, rules, request.exhibitDir, &bank, error))
             return false;
         for (const Bank &other : banks)
             if (other.exam == bank.exam)
                 return fail(error, file, QStringLiteral("exam %1 is already filled by %2").arg(bank.exam).arg(other.file));
+        const BankFigures figures = measureBank(bank, categories.size(), syllabus);
+        if (report)
+            *report += describeBank(bank, figures, categories, syllabus, request.edition);
+        const QString reason = checkBankFigures(figures, categories, syllabus, request.edition);
+        if (!reason.isEmpty())
+            return fail(error, file, reason);
         banks.push_back(std::move(bank));
     }
     return writeDatabase(request.output, categories, info, banks, error);

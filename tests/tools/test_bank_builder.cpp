@@ -17,20 +17,22 @@ namespace {
 struct BuildResult {
     int exitCode = -1;
     QString errors;
+    QString report;
 };
 
 BuildResult runBuilder(const QString &output, const QString &categories, const QString &testInformation,
-                       const QString &exhibits, const QStringList &banks)
+                       const QString &exhibits, const QStringList &banks, const QStringList &options = {})
 {
     QProcess process;
     process.start(QStringLiteral(QUIZDESK_BANK_BUILDER),
                   QStringList{output} + banks
                       + QStringList{"--categories", categories, "--test-information", testInformation,
-                                    "--exhibits", exhibits});
+                                    "--exhibits", exhibits}
+                      + options);
     if (!process.waitForFinished(60000))
-        return {-1, QStringLiteral("bank_builder did not finish: ") + process.errorString()};
+        return {-1, QStringLiteral("bank_builder did not finish: ") + process.errorString(), {}};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardError()), QString::fromUtf8(process.readAllStandardOutput())};
 }
 
 // Every row of a query on a database file, opened read-only.
@@ -77,8 +79,9 @@ QString describe(const QVariantList &values)
     return texts.join(QStringLiteral(", "));
 }
 
-// A content folder of two categories, test information and two pictures (one
-// sound, one not a picture at all) in which a test writes bank.yaml.
+// A content folder of two categories, three objectives, test information and
+// pictures (sound ones, one exactly each edition's exhibit box and one a pixel
+// beyond it, and one not a picture at all) in which a test writes bank.yaml.
 class ContentFixture {
 public:
     ContentFixture()
@@ -86,6 +89,12 @@ public:
         write("categories.yaml", "categories:\n"
                                  "  - key: net\n    description: Networking\n"
                                  "  - key: os\n    description: Operating Systems\n");
+        write("objectives.yaml", "objectives:\n"
+                                 "  - key: net.ports\n    category: net\n    title: Ports\n"
+                                 "  - key: net.wifi\n    category: net\n    title: Wireless\n"
+                                 "  - key: os.cli\n    category: os\n    title: Command line\n");
+        write("objectives_bad.yaml", "objectives:\n"
+                                     "  - key: hw.printers\n    category: printers\n    title: Printers\n");
         write("info.yaml", "test_name: Fixture Exam\nauthor_name: A. Author\ncopyright_date: \"2026\"\n"
                            "test_description: A small bank.\ntest_disclaimer: No warranty.\n"
                            "number_of_questions: \"2\"\n");
@@ -94,6 +103,11 @@ public:
         picture.fill(Qt::darkCyan);
         picture.save(path("exhibits/good.png"));
         write("exhibits/broken.png", "this is not a picture\n");
+        for (const QSize size : {QSize(729, 473), QSize(730, 473), QSize(545, 401), QSize(545, 402)}) {
+            QImage boxed(size, QImage::Format_RGB32);
+            boxed.fill(Qt::white);
+            boxed.save(path(QStringLiteral("exhibits/%1x%2.png").arg(size.width()).arg(size.height())));
+        }
     }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -106,11 +120,13 @@ public:
         file.write(text);
     }
 
-    BuildResult build(const QByteArray &bankText) const
+    // `options` may name files of the fixture as "{dir}/name".
+    BuildResult build(const QByteArray &bankText, QStringList options = {}) const
     {
         write("bank.yaml", bankText);
+        options.replaceInStrings("{dir}", m_dir.path());
         return runBuilder(output(), path("categories.yaml"), path("info.yaml"), path("exhibits"),
-                          {path("bank.yaml")});
+                          {path("bank.yaml")}, options);
     }
 
 private:
@@ -161,6 +177,35 @@ QByteArray bank(const QList<QByteArray> &questions, int exam = 1)
     return text;
 }
 
+// A bank of `net` questions on net.ports and net.wifi in turn, then `os`
+// questions on os.cli. Their keys are neither the longest nor the shortest
+// option. `changes` apply to the first question.
+QByteArray fullBank(int net, int os, const QStringList &changes = {})
+{
+    QList<QByteArray> questions;
+    for (int i = 0; i < net + os; ++i) {
+        QStringList fields = i < net ? QStringList{"category: net", i % 2 ? "objective: net.wifi" : "objective: net.ports"}
+                                     : QStringList{"category: os", "objective: os.cli"};
+        fields << QStringLiteral("question: Question %1?").arg(i + 1);
+        questions << question(i + 1, fields + (i == 0 ? changes : QStringList{}));
+    }
+    return bank(questions);
+}
+
+// Single-answer questions on net and os; the first `longestKeys` have the
+// unique longest option as their key, the rest a key of middle length.
+QByteArray biasBank(int questions, int longestKeys, const QList<QByteArray> &extra = {})
+{
+    QList<QByteArray> list;
+    for (int i = 0; i < questions; ++i)
+        list << question(i + 1, {i % 2 ? "category: os" : "category: net",
+                                 i < longestKeys ? "correct: [4]" : "correct: [3]"});
+    return bank(list + extra);
+}
+
+const QStringList kFull = {"--edition", "full", "--objectives", "{dir}/objectives.yaml"};
+const QStringList kDemo = {"--edition", "demo"};
+
 } // namespace
 
 class TestBankBuilder : public QObject {
@@ -171,6 +216,9 @@ private slots:
     void writesSheetKeyAndCategories();
     void rejectsContentErrors_data();
     void rejectsContentErrors();
+    void reportsFigures();
+    void enforcesEditionRules_data();
+    void enforcesEditionRules();
 
 private:
     void checkExam(const QString &db, int exam, int minimumRows, int minimumExhibits, const QString &exhibitDir);
@@ -365,6 +413,125 @@ void TestBankBuilder::rejectsContentErrors()
     QVERIFY2(result.exitCode != 0, "the builder accepted the bank");
     QVERIFY2(result.errors.contains(content.path("bank.yaml") + message), qPrintable(result.errors));
     QVERIFY2(!QFile::exists(content.output()), "a failed build left a database file");
+}
+
+// Option lengths and keys chosen so that each figure can be worked out by hand
+// (k = number of keys; credit of picking the k longest, then the k shortest):
+//   1 single  aa bbbb* c dd        longest unique key: 1      shortest c: 0
+//   2 single  aaa* bbb cc d        tie of two at 3: 1/2       shortest d: 0
+//   3 single  a* bb cc dd          key shortest: 0            shortest a: 1
+//   4 multi   aaaa* bbbb* cc dd    both longest: 1            0
+//   5 multi   aaa* bb cc d*        d is shortest: 0           aaa is longest: 0
+//   6 multi   aa* bb* cc d         two of three tied: 1/3     d picked: 0
+// Longest pick 1000 × (1 + 1/2 + 1 + 1/3) / 6 = 472.2; shortest 1000 × 1/6 = 166.7;
+// unique-longest keys: question 1 of the three single-answer ones.
+void TestBankBuilder::reportsFigures()
+{
+    const QList<QByteArray> questions = {
+        question(1, {"answers: [aa, bbbb, c, dd]", "correct: [2]", "objective: net.ports", "exhibit: good.png"}),
+        question(2, {"answers: [aaa, bbb, cc, d]", "correct: [1]", "objective: net.ports"}),
+        question(3, {"category: os", "answers: [a, bb, cc, dd]", "correct: [1]", "objective: os.cli"}),
+        question(4, {"category: os", "type: multiple_answer", "answers: [aaaa, bbbb, cc, dd]", "correct: [1, 2]",
+                     "objective: os.cli"}),
+        question(5, {"type: multiple_answer", "answers: [aaa, bb, cc, d]", "correct: [1, 4]", "objective: net.ports"}),
+        question(6, {"category: os", "type: multiple_answer", "answers: [aa, bb, cc, d]", "correct: [1, 2]",
+                     "objective: os.cli"})};
+    ContentFixture content;
+    const QString heading = content.path("bank.yaml") + " (exam 1): 6 questions\n";
+    const QString figures = "  per category: net 3, os 3\n"
+                            "  objectives covered: 2 of 3; missing: net.wifi\n"
+                            "  multiple answer: 3 of 6 (50.0 %)\n"
+                            "  key positions: 1: 5, 2: 3, 3: 0, 4: 1\n";
+
+    const BuildResult plain = content.build(bank(questions), {"--objectives", "{dir}/objectives.yaml"});
+    QVERIFY2(plain.exitCode == 0, qPrintable(plain.errors));
+    QCOMPARE(plain.report, heading + figures
+                               + "  longest-pick score: 472.2 of 1000\n"
+                                 "  unique-longest keys: 1 of 3 single-answer questions (33.3 %)\n"
+                                 "  shortest-pick score: 166.7 of 1000\n"
+                                 "  exhibit pictures: 1, widest 40 × 20 (good.png), tallest 40 × 20 (good.png)\n");
+
+    // Refused for the length bias, the bank still reports its figures, with the limits.
+    const BuildResult demo = content.build(bank(questions), QStringList{"--objectives", "{dir}/objectives.yaml"} + kDemo);
+    QVERIFY(demo.exitCode != 0);
+    QCOMPARE(demo.report, heading + figures
+                              + "  longest-pick score: 472.2 of 1000, limit 300\n"
+                                "  unique-longest keys: 1 of 3 single-answer questions (33.3 %), limit 30.0 %\n"
+                                "  shortest-pick score: 166.7 of 1000\n"
+                                "  exhibit pictures: 1, widest 40 × 20 (good.png), tallest 40 × 20 (good.png); "
+                                "box 545 × 401\n");
+    QVERIFY2(demo.errors.contains("bank.yaml: always picking the longest option(s) scores 472.2 of 1000"),
+             qPrintable(demo.errors));
+}
+
+void TestBankBuilder::enforcesEditionRules_data()
+{
+    QTest::addColumn<QByteArray>("bankText");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");   // after a "/"; empty when the bank is accepted
+
+    const QStringList objectives = {"--objectives", "{dir}/objectives.yaml"};
+    QTest::newRow("full bank at the minimums, exhibit filling the box")
+        << fullBank(82, 8, {"exhibit: 729x473.png"}) << kFull << "";
+    QTest::newRow("full bank of 89") << fullBank(81, 8) << kFull << "bank.yaml: 89 questions; a full bank needs at least 90";
+    QTest::newRow("full bank with 7 in a category")
+        << fullBank(83, 7) << kFull << "bank.yaml: category 'os' has 7 questions; a full bank needs at least 8 in each";
+    QTest::newRow("full bank missing an objective")
+        << fullBank(82, 8, {"objective: net.ports"}).replace("objective: net.wifi", "objective: net.ports") << kFull
+        << "bank.yaml: no question on objective net.wifi; a full bank covers every objective";
+    QTest::newRow("picture wider than the full box")
+        << fullBank(82, 8, {"exhibit: 730x473.png"}) << kFull
+        << "bank.yaml: question 1: exhibit '730x473.png' is 730 × 473 pixels, larger than the exhibit box of 729 × 473";
+    QTest::newRow("picture filling the demo box") << biasBank(2, 0, {question(9, {"exhibit: 545x401.png"})}) << kDemo << "";
+    QTest::newRow("picture taller than the demo box")
+        << biasBank(2, 0, {question(9, {"exhibit: 545x402.png"})}) << kDemo
+        << "bank.yaml: question 9: exhibit '545x402.png' is 545 × 402 pixels, larger than the exhibit box of 545 × 401";
+    QTest::newRow("oversized picture without an edition") << biasBank(2, 0, {question(9, {"exhibit: 730x473.png"})})
+                                                          << QStringList{} << "";
+
+    const auto withSeven = [](const QStringList &changes) {
+        return bank({question(5, {"objective: net.ports"}), question(7, QStringList{"category: os"} + changes)});
+    };
+    QTest::newRow("unknown objective") << withSeven({"objective: os.registry"}) << objectives
+                                       << "bank.yaml: question 7: unknown objective 'os.registry'";
+    QTest::newRow("objective of another category")
+        << withSeven({"objective: net.ports"}) << objectives
+        << "bank.yaml: question 7: objective 'net.ports' belongs to category 'net', not 'os'";
+    QTest::newRow("question without objective") << withSeven({}) << objectives
+                                                << "bank.yaml: question 7: missing field 'objective'";
+    QTest::newRow("objective of an unknown category")
+        << withSeven({"objective: os.cli"}) << QStringList{"--objectives", "{dir}/objectives_bad.yaml"}
+        << "objectives_bad.yaml: objective 1 (line 2): unknown category 'printers'";
+
+    // Ten single-answer questions whose key is the unique longest in three: 300 and 30 %, both at the limit.
+    QTest::newRow("length bias at the limits") << biasBank(10, 3) << kDemo << "";
+    QTest::newRow("longest-pick score above 300")
+        << biasBank(2, 0, {question(9, {"type: multiple_answer", "answers: [aaaa, bbbb, c, d]", "correct: [1, 2]"})})
+        << kDemo << "bank.yaml: always picking the longest option(s) scores 333.3 of 1000, more than 300";
+    QTest::newRow("unique-longest keys above 30 %")
+        << biasBank(1, 1, {question(7, {"category: os", "type: multiple_answer", "correct: [1, 3]"}),
+                           question(8, {"type: multiple_answer", "correct: [1, 3]"}),
+                           question(9, {"type: multiple_answer", "correct: [1, 3]"})})
+        << kDemo << "bank.yaml: the key is the unique longest option in 100.0 % of the single-answer questions, "
+                    "more than 30.0 %";
+}
+
+void TestBankBuilder::enforcesEditionRules()
+{
+    QFETCH(QByteArray, bankText);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+
+    ContentFixture content;
+    const BuildResult result = content.build(bankText, options);
+    if (message.isEmpty()) {
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        QVERIFY(QFile::exists(content.output()));
+    } else {
+        QVERIFY2(result.exitCode != 0, "the builder accepted the bank");
+        QVERIFY2(result.errors.contains("/" + message), qPrintable(result.errors));
+        QVERIFY2(!QFile::exists(content.output()), "a failed build left a database file");
+    }
 }
 
 QTEST_MAIN(TestBankBuilder)
