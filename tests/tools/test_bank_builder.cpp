@@ -221,7 +221,8 @@ private slots:
     void enforcesEditionRules();
 
 private:
-    void checkExam(const QString &db, int exam, int minimumRows, int minimumExhibits, const QString &exhibitDir);
+    void checkExam(const QString &db, int exam, int minimumRows, int minimumExhibits, const QString &exhibitDir,
+                   QSize exhibitBox);
 };
 
 void TestBankBuilder::realContentKeepsTheInvariants_data()
@@ -230,10 +231,12 @@ void TestBankBuilder::realContentKeepsTheInvariants_data()
     QTest::addColumn<QStringList>("banks");
     QTest::addColumn<int>("minimumRows");
     QTest::addColumn<int>("minimumExhibits");
+    QTest::addColumn<QSize>("exhibitBox");
 
     QTest::newRow("crv09.mdb") << "test_information.yaml" << QStringList{"exam1.yaml", "exam2.yaml", "exam3.yaml"}
-                               << 90 << 8;
-    QTest::newRow("crv009.mdb") << "demo/test_information.yaml" << QStringList{"demo/exam1.yaml"} << 25 << 3;
+                               << 90 << 8 << QSize(729, 473);
+    QTest::newRow("crv009.mdb") << "demo/test_information.yaml" << QStringList{"demo/exam1.yaml"} << 25 << 3
+                                << QSize(545, 401);
 }
 
 void TestBankBuilder::realContentKeepsTheInvariants()
@@ -242,6 +245,7 @@ void TestBankBuilder::realContentKeepsTheInvariants()
     QFETCH(QStringList, banks);
     QFETCH(int, minimumRows);
     QFETCH(int, minimumExhibits);
+    QFETCH(QSize, exhibitBox);
 
     const QString source = qEnvironmentVariable("QUIZDESK_SOURCE_DIR");
     QVERIFY2(!source.isEmpty(), "QUIZDESK_SOURCE_DIR is not set");
@@ -264,7 +268,7 @@ void TestBankBuilder::realContentKeepsTheInvariants()
     QCOMPARE(column(db, "SELECT sl_no FROM cat"), expectedNumbers);
 
     for (int exam = 1; exam <= banks.size(); ++exam) {
-        checkExam(db, exam, minimumRows, minimumExhibits, content.filePath("exhibits"));
+        checkExam(db, exam, minimumRows, minimumExhibits, content.filePath("exhibits"), exhibitBox);
         if (QTest::currentTestFailed())
             return;
     }
@@ -285,7 +289,7 @@ void TestBankBuilder::realContentKeepsTheInvariants()
 }
 
 void TestBankBuilder::checkExam(const QString &db, int exam, int minimumRows, int minimumExhibits,
-                                const QString &exhibitDir)
+                                const QString &exhibitDir, QSize exhibitBox)
 {
     const QString sheet = schema::answerSheetTable(exam);
     const QString key = schema::answerKeyTable(exam);
@@ -334,7 +338,12 @@ void TestBankBuilder::checkExam(const QString &db, int exam, int minimumRows, in
              qPrintable(sheet + ": too few questions with an exhibit"));
     for (const QVariant &name : exhibits) {
         QImageReader reader(QDir(exhibitDir).filePath(name.toString()));
-        QVERIFY2(!reader.read().isNull(), qPrintable(sheet + ": exhibit " + name.toString() + ": " + reader.errorString()));
+        const QImage picture = reader.read();
+        QVERIFY2(!picture.isNull(), qPrintable(sheet + ": exhibit " + name.toString() + ": " + reader.errorString()));
+        // The exhibit window clips a picture to its box.
+        QVERIFY2(picture.width() <= exhibitBox.width() && picture.height() <= exhibitBox.height(),
+                 qPrintable(QStringLiteral("%1: exhibit %2 is %3 x %4, larger than the box")
+                                .arg(sheet, name.toString()).arg(picture.width()).arg(picture.height())));
     }
 }
 

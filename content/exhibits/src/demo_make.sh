@@ -1,6 +1,7 @@
 #!/bin/sh
 # Regenerates the demo exam's exhibit pictures (demo_*) in content/exhibits/.
-# Needs ImageMagick 6 (convert) and the DejaVu fonts. Run from any folder.
+# Each is drawn to fit the demo's exhibit box (545 x 401), with no text under
+# 12 px. Needs ImageMagick 6 (convert) and the DejaVu fonts. Run from any folder.
 set -e
 OUT="$(cd "$(dirname "$0")/.." && pwd)"
 SANS=DejaVu-Sans
@@ -10,77 +11,77 @@ MONO=DejaVu-Sans-Mono
 # ---------------------------------------------------------------------------
 # 1. Connection test result page (PNG): high latency points at a
 #    geostationary satellite link.
-convert -size 800x500 xc:'#f4f6f9' \
-  -fill '#243b55' -draw 'rectangle 0,0 800,58' \
-  -fill white -font $BOLD -pointsize 22 -annotate +20+38 'LinkCheck  -  Connection Test Results' \
-  -fill '#555555' -font $SANS -pointsize 15 \
-  -annotate +30+92 'Test server: Regional node (about 180 km away)' \
-  -annotate +30+116 'Tested: 14:06, wired connection from PC to modem' \
-  -fill white -stroke '#c3cbd5' -draw 'roundrectangle 30,140 270,300 10,10' \
-  -draw 'roundrectangle 280,140 520,300 10,10' -draw 'roundrectangle 530,140 770,300 10,10' -stroke none \
-  -fill '#555555' -font $BOLD -pointsize 17 \
-  -annotate +50+175 'DOWNLOAD' -annotate +300+175 'UPLOAD' -annotate +550+175 'PING (LATENCY)' \
-  -fill '#1d7a3a' -font $BOLD -pointsize 44 -annotate +50+240 '48.2' \
-  -fill '#1d7a3a' -annotate +300+240 '3.1' \
-  -fill '#c0392b' -annotate +550+240 '642' \
-  -fill '#555555' -font $SANS -pointsize 18 \
-  -annotate +50+275 'Mbps' -annotate +300+275 'Mbps' -annotate +550+275 'ms' \
-  -fill white -stroke '#c3cbd5' -draw 'rectangle 30,320 770,470' -stroke none \
-  -fill '#243b55' -font $BOLD -pointsize 17 -annotate +45+350 'Details' \
-  -fill '#222222' -font $MONO -pointsize 16 \
-  -annotate +45+382 'Jitter ............. 41 ms' \
-  -annotate +45+408 'Packet loss ........ 0.4 %%' \
-  -annotate +45+434 'Ping, 10 samples ... min 611 ms / avg 642 ms / max 698 ms' \
-  -annotate +45+460 'Typical for plan ... 25-50 Mbps down, 3 Mbps up' \
+convert -size 545x401 xc:'#f4f6f9' \
+  -fill '#243b55' -draw 'rectangle 0,0 545,40' \
+  -fill white -font $BOLD -pointsize 17 -annotate +14+27 'LinkCheck  -  Connection Test Results' \
+  -fill '#555555' -font $SANS -pointsize 13 \
+  -annotate +15+62 'Test server: Regional node (about 180 km away)' \
+  -annotate +15+82 'Tested: 14:06, wired connection from PC to modem' \
+  -fill white -stroke '#c3cbd5' -draw 'roundrectangle 15,96 178,206 8,8' \
+  -draw 'roundrectangle 191,96 354,206 8,8' -draw 'roundrectangle 367,96 530,206 8,8' -stroke none \
+  -fill '#555555' -font $BOLD -pointsize 13 \
+  -annotate +28+120 'DOWNLOAD' -annotate +204+120 'UPLOAD' -annotate +380+120 'PING (LATENCY)' \
+  -fill '#1d7a3a' -font $BOLD -pointsize 36 -annotate +28+167 '48.2' \
+  -fill '#1d7a3a' -annotate +204+167 '3.1' \
+  -fill '#c0392b' -annotate +380+167 '642' \
+  -fill '#555555' -font $SANS -pointsize 14 \
+  -annotate +28+192 'Mbps' -annotate +204+192 'Mbps' -annotate +380+192 'ms' \
+  -fill white -stroke '#c3cbd5' -draw 'rectangle 15,222 530,380' -stroke none \
+  -fill '#243b55' -font $BOLD -pointsize 14 -annotate +27+248 'Details' \
+  -fill '#222222' -font $MONO -pointsize 13 \
+  -annotate +27+276 'Jitter ............. 41 ms' \
+  -annotate +27+302 'Packet loss ........ 0.4 %%' \
+  -annotate +27+328 'Ping, 10 samples ... min 611 ms / avg 642 ms / max 698 ms' \
+  -annotate +27+354 'Typical for plan ... 25-50 Mbps down, 3 Mbps up' \
   -depth 8 "$OUT/demo_speedtest.png"
 
 # ---------------------------------------------------------------------------
 # 2. Motherboard sketch (JPEG): a 170 x 170 mm board with one x16 slot.
-convert -size 800x500 xc:'#fbfaf6' \
-  -fill '#222222' -font $BOLD -pointsize 20 -annotate +20+34 'Bench sketch: motherboard, top view (to scale)' \
-  -fill '#2e6b3a' -stroke '#173d20' -strokewidth 3 -draw 'rectangle 120,70 460,410' -stroke none \
-  -fill '#9aa3ad' -stroke '#333333' -strokewidth 1 -draw 'rectangle 128,78 168,300' -stroke none \
-  -fill '#111111' -font $SANS -pointsize 14 -annotate +131+196 'I/O' \
-  -fill '#d9c38a' -stroke '#333333' -draw 'rectangle 215,110 335,230' -stroke none \
-  -fill '#111111' -font $BOLD -pointsize 15 -annotate +236+166 'CPU' -font $SANS -pointsize 14 -annotate +232+186 'socket' \
-  -fill '#e8e8e8' -stroke '#333333' -draw 'rectangle 370,95 384,285' -draw 'rectangle 395,95 409,285' -stroke none \
-  -fill white -font $SANS -pointsize 14 -annotate +362+305 '2 x DIMM' \
-  -fill '#1f1f1f' -stroke '#777777' -draw 'rectangle 140,340 440,362' -stroke none \
-  -fill white -font $BOLD -pointsize 14 -annotate +215+357 'PCIe x16 (only slot)' \
-  -fill '#3b6fb6' -stroke '#1b3566' -draw 'rectangle 380,376 410,398' -draw 'rectangle 420,376 450,398' -stroke none \
-  -fill white -font $SANS -pointsize 14 -annotate +335+393 'SATA' \
-  -stroke '#b03a2e' -strokewidth 2 -draw 'line 120,440 460,440' -draw 'line 120,432 120,448' -draw 'line 460,432 460,448' \
-  -draw 'line 490,70 490,410' -draw 'line 482,70 498,70' -draw 'line 482,410 498,410' -stroke none \
-  -fill '#b03a2e' -font $BOLD -pointsize 18 -annotate +255+470 '170 mm' -annotate +505+246 '170 mm' \
-  -fill '#222222' -font $BOLD -pointsize 17 -annotate +590+110 'Notes' \
-  -font $SANS -pointsize 16 \
-  -annotate +590+145 '- Board is square' \
-  -annotate +590+175 '- 4 mounting holes' \
-  -annotate +590+205 '- 1 expansion slot' \
-  -annotate +590+235 '- 2 memory slots' \
-  -annotate +590+265 '- 2 SATA ports' \
-  -quality 85 "$OUT/demo_motherboard.jpg"
+convert -size 545x401 xc:'#fbfaf6' \
+  -fill '#222222' -font $BOLD -pointsize 15 -annotate +14+26 'Bench sketch: motherboard, top view (to scale)' \
+  -fill '#2e6b3a' -stroke '#173d20' -strokewidth 3 -draw 'rectangle 20,48 280,308' -stroke none \
+  -fill '#9aa3ad' -stroke '#333333' -strokewidth 1 -draw 'rectangle 27,55 60,225' -stroke none \
+  -fill '#111111' -font $SANS -pointsize 12 -annotate +32+145 'I/O' \
+  -fill '#d9c38a' -stroke '#333333' -draw 'rectangle 93,80 185,172' -stroke none \
+  -fill '#111111' -font $BOLD -pointsize 13 -annotate +124+122 'CPU' -font $SANS -pointsize 12 -annotate +119+140 'socket' \
+  -fill '#e8e8e8' -stroke '#333333' -draw 'rectangle 212,66 224,212' -draw 'rectangle 232,66 244,212' -stroke none \
+  -fill white -font $SANS -pointsize 12 -annotate +203+230 '2 x DIMM' \
+  -fill '#1f1f1f' -stroke '#777777' -draw 'rectangle 32,244 268,264' -stroke none \
+  -fill white -font $BOLD -pointsize 12 -annotate +86+259 'PCIe x16 (only slot)' \
+  -fill '#3b6fb6' -stroke '#1b3566' -draw 'rectangle 218,276 242,296' -draw 'rectangle 250,276 274,296' -stroke none \
+  -fill white -font $SANS -pointsize 12 -annotate +178+291 'SATA' \
+  -stroke '#b03a2e' -strokewidth 2 -draw 'line 20,330 280,330' -draw 'line 20,322 20,338' -draw 'line 280,322 280,338' \
+  -draw 'line 302,48 302,308' -draw 'line 294,48 310,48' -draw 'line 294,308 310,308' -stroke none \
+  -fill '#b03a2e' -font $BOLD -pointsize 15 -annotate +120+356 '170 mm' -annotate +312+184 '170 mm' \
+  -fill '#222222' -font $BOLD -pointsize 15 -annotate +395+80 'Notes' \
+  -font $SANS -pointsize 14 \
+  -annotate +395+108 '- Board is square' \
+  -annotate +395+133 '- 4 mounting holes' \
+  -annotate +395+158 '- 1 expansion slot' \
+  -annotate +395+183 '- 2 memory slots' \
+  -annotate +395+208 '- 2 SATA ports' \
+  -quality 90 "$OUT/demo_motherboard.jpg"
 
 # ---------------------------------------------------------------------------
 # 3. UPS management status window (GIF): utility power lost, on battery.
-convert -size 760x480 xc:'#ececec' \
-  -fill '#3a4a5c' -draw 'rectangle 0,0 760,40' \
-  -fill white -font $BOLD -pointsize 18 -annotate +14+27 'PowerWatch  -  Back Office UPS 1500' \
-  -fill '#fde3e0' -stroke '#c0392b' -strokewidth 2 -draw 'rectangle 20,56 740,104' -stroke none \
-  -fill '#a52a1e' -font $BOLD -pointsize 20 -annotate +36+88 'Status: ON BATTERY   (audible alarm active)' \
-  -fill white -stroke '#b5b5b5' -strokewidth 1 -draw 'rectangle 20,118 740,318' -stroke none \
-  -fill '#222222' -font $SANS -pointsize 17 \
-  -annotate +40+150 'Input voltage' -annotate +330+150 '0 V' \
-  -annotate +40+180 'Output voltage' -annotate +330+180 '120 V' \
-  -annotate +40+210 'Load' -annotate +330+210 '38 %% of rated capacity' \
-  -annotate +40+240 'Battery charge' -annotate +330+240 '71 %%' \
-  -annotate +40+270 'Estimated runtime' -annotate +330+270 '9 min' \
-  -annotate +40+300 'Last battery self-test' -annotate +330+300 'Passed (3 days ago)' \
-  -fill '#333333' -font $BOLD -pointsize 17 -annotate +20+348 'Event log' \
-  -fill white -stroke '#b5b5b5' -draw 'rectangle 20,358 740,472' -stroke none \
-  -fill '#222222' -font $MONO -pointsize 15 \
-  -annotate +32+384 '10:41:58  Input voltage normal (121 V)' \
-  -annotate +32+410 '10:42:05  Utility power lost - transferred to battery' \
-  -annotate +32+436 '10:42:05  Audible alarm started' \
-  -annotate +32+462 '10:42:30  Runtime remaining 9 min' \
+convert -size 545x401 xc:'#ececec' \
+  -fill '#3a4a5c' -draw 'rectangle 0,0 545,34' \
+  -fill white -font $BOLD -pointsize 15 -annotate +12+23 'PowerWatch  -  Back Office UPS 1500' \
+  -fill '#fde3e0' -stroke '#c0392b' -strokewidth 2 -draw 'rectangle 12,46 533,84' -stroke none \
+  -fill '#a52a1e' -font $BOLD -pointsize 16 -annotate +24+71 'Status: ON BATTERY   (audible alarm active)' \
+  -fill white -stroke '#b5b5b5' -strokewidth 1 -draw 'rectangle 12,96 533,262' -stroke none \
+  -fill '#222222' -font $SANS -pointsize 14 \
+  -annotate +26+121 'Input voltage' -annotate +230+121 '0 V' \
+  -annotate +26+147 'Output voltage' -annotate +230+147 '120 V' \
+  -annotate +26+173 'Load' -annotate +230+173 '38 %% of rated capacity' \
+  -annotate +26+199 'Battery charge' -annotate +230+199 '71 %%' \
+  -annotate +26+225 'Estimated runtime' -annotate +230+225 '9 min' \
+  -annotate +26+251 'Last battery self-test' -annotate +230+251 'Passed (3 days ago)' \
+  -fill '#333333' -font $BOLD -pointsize 14 -annotate +12+285 'Event log' \
+  -fill white -stroke '#b5b5b5' -draw 'rectangle 12,294 533,392' -stroke none \
+  -fill '#222222' -font $MONO -pointsize 13 \
+  -annotate +22+316 '10:41:58  Input voltage normal (121 V)' \
+  -annotate +22+339 '10:42:05  Utility power lost - transferred to battery' \
+  -annotate +22+362 '10:42:05  Audible alarm started' \
+  -annotate +22+385 '10:42:30  Runtime remaining 9 min' \
   +dither -colors 32 "$OUT/demo_ups_status.gif"

@@ -3,75 +3,78 @@
 # Needs ImageMagick 6 (`convert`) and the DejaVu fonts. Run from any folder.
 set -eu
 OUT="$(cd "$(dirname "$0")/.." && pwd)"
+# Draws one picture. A canvas larger than the full edition's exhibit box
+# (729 x 473) is drawn scaled down to fit it, text included.
+fit() { python3 "$OUT/src/fit_convert.py" 729x473 "$@"; }
 SANS=DejaVu-Sans
 BOLD=DejaVu-Sans-Bold
 MONO=DejaVu-Sans-Mono
 MONOB=DejaVu-Sans-Mono-Bold
 
 # ---------------------------------------------------------------------------
-# 1. Branch office network with the edge firewall's port-forwarding table
-#    (deliberately larger than the exhibit box: 1150 x 760).
+# 1. Branch office network with the edge firewall's port-forwarding table,
+#    drawn to fill the full edition's exhibit box (729 x 473).
 # ---------------------------------------------------------------------------
-convert -size 1150x760 xc:'#f7f9fc' \
-  -font "$BOLD" -pointsize 24 -fill '#1b2a41' -annotate +30+42 'Harbourside branch office - network overview' \
-  -stroke '#5a6b82' -strokewidth 3 \
-  -draw 'line 170,190 300,190' -draw 'line 440,190 540,190' \
-  -draw 'line 610,230 610,300' -draw 'line 610,300 200,300' \
-  -draw 'line 200,300 200,330' -draw 'line 360,300 360,330' -draw 'line 520,300 520,330' \
-  -draw 'line 680,190 860,120' -draw 'line 680,190 860,215' -draw 'line 680,190 860,310' \
+fit -size 729x473 xc:'#f7f9fc' \
+  -font "$BOLD" -pointsize 18 -fill '#1b2a41' -annotate +12+26 'Harbourside branch office - network overview' \
+  -stroke '#5a6b82' -strokewidth 2 \
+  -draw 'line 100,95 130,95' -draw 'line 245,95 275,95' \
+  -draw 'line 330,125 330,145' -draw 'line 70,145 330,145' \
+  -draw 'line 70,145 70,160' -draw 'line 180,145 180,160' -draw 'line 290,145 290,160' \
+  -draw 'line 385,95 448,79' -draw 'line 385,95 448,137' -draw 'line 385,95 448,195' \
   -stroke none \
-  -fill '#dbe7f5' -draw 'ellipse 100,190 75,45 0,360' \
-  -fill '#1b2a41' -font "$BOLD" -pointsize 20 -annotate +58+197 'Internet' \
-  -fill '#f4d9c6' -stroke '#a0522d' -strokewidth 2 -draw 'roundrectangle 300,150 440,232 8,8' -stroke none \
-  -fill '#1b2a41' -font "$BOLD" -pointsize 18 -annotate +318+180 'FW-EDGE' \
-  -font "$SANS" -pointsize 15 -annotate +310+203 'Public address' -annotate +310+222 '203.0.113.10' \
-  -fill '#d7ecd9' -stroke '#2e7d32' -strokewidth 2 -draw 'roundrectangle 540,150 680,230 8,8' -stroke none \
-  -fill '#1b2a41' -font "$BOLD" -pointsize 18 -annotate +558+182 'SW-CORE' \
-  -font "$SANS" -pointsize 15 -annotate +555+206 '10.10.5.1 (gw)' \
+  -fill '#dbe7f5' -draw 'ellipse 55,95 45,27 0,360' \
+  -fill '#1b2a41' -font "$BOLD" -pointsize 14 -annotate +25+100 'Internet' \
+  -fill '#f4d9c6' -stroke '#a0522d' -strokewidth 2 -draw 'roundrectangle 130,62 245,128 6,6' -stroke none \
+  -fill '#1b2a41' -font "$BOLD" -pointsize 14 -annotate +140+81 'FW-EDGE' \
+  -font "$SANS" -pointsize 12 -annotate +140+100 'Public address' -annotate +140+118 '203.0.113.10' \
+  -fill '#d7ecd9' -stroke '#2e7d32' -strokewidth 2 -draw 'roundrectangle 275,65 385,125 6,6' -stroke none \
+  -fill '#1b2a41' -font "$BOLD" -pointsize 14 -annotate +285+88 'SW-CORE' \
+  -font "$SANS" -pointsize 12 -annotate +285+110 '10.10.5.1 (gw)' \
   -fill '#ffffff' -stroke '#5a6b82' -strokewidth 2 \
-  -draw 'rectangle 140,330 260,400' -draw 'rectangle 300,330 420,400' -draw 'rectangle 460,330 580,400' -stroke none \
-  -fill '#1b2a41' -font "$SANS" -pointsize 16 \
-  -annotate +160+358 'PC-SALES1' -annotate +320+358 'PC-SALES2' -annotate +485+358 'PC-FRONT' \
-  -font "$SANS" -pointsize 14 -annotate +150+385 '10.10.5.101' -annotate +310+385 '10.10.5.102' -annotate +470+385 '10.10.5.103' \
-  -fill '#eef0f4' -stroke '#37474f' -strokewidth 2 -draw 'rectangle 860,70 1146,350' -stroke none \
-  -fill '#37474f' -font "$BOLD" -pointsize 17 -annotate +872+94 'Server rack (VLAN 5)' \
+  -draw 'rectangle 20,160 120,210' -draw 'rectangle 130,160 230,210' -draw 'rectangle 240,160 340,210' -stroke none \
+  -fill '#1b2a41' -font "$SANS" -pointsize 12 \
+  -annotate +29+180 'PC-SALES1' -annotate +139+180 'PC-SALES2' -annotate +249+180 'PC-FRONT' \
+  -annotate +29+200 '10.10.5.101' -annotate +139+200 '10.10.5.102' -annotate +249+200 '10.10.5.103' \
+  -fill '#eef0f4' -stroke '#37474f' -strokewidth 2 -draw 'rectangle 440,36 722,222' -stroke none \
+  -fill '#37474f' -font "$BOLD" -pointsize 13 -annotate +448+52 'Server rack (VLAN 5)' \
   -fill '#ffffff' -stroke '#37474f' -strokewidth 1 \
-  -draw 'rectangle 870,100 1138,150' -draw 'rectangle 870,190 1138,240' -draw 'rectangle 870,285 1138,335' -stroke none \
-  -fill '#1b2a41' -font "$BOLD" -pointsize 17 \
-  -annotate +880+122 'SRV-FILE' -annotate +880+212 'SRV-MAIL' -annotate +880+307 'SRV-APP' \
-  -font "$MONO" -pointsize 16 \
-  -annotate +1010+122 '10.10.5.20' -annotate +1010+212 '10.10.5.25' -annotate +1010+307 '10.10.5.30' \
+  -draw 'rectangle 448,58 714,100' -draw 'rectangle 448,116 714,158' -draw 'rectangle 448,174 714,216' -stroke none \
+  -fill '#1b2a41' -font "$BOLD" -pointsize 14 \
+  -annotate +456+76 'SRV-FILE' -annotate +456+134 'SRV-MAIL' -annotate +456+192 'SRV-APP' \
+  -font "$MONO" -pointsize 14 \
+  -annotate +600+76 '10.10.5.20' -annotate +600+134 '10.10.5.25' -annotate +600+192 '10.10.5.30' \
+  -font "$SANS" -pointsize 12 \
+  -annotate +456+94 'File shares, print queues' -annotate +456+152 'Mail (SMTP, IMAP)' -annotate +456+210 'Line-of-business app, web' \
+  -fill '#1b2a41' -font "$BOLD" -pointsize 15 -annotate +12+252 'FW-EDGE  >  Port forwarding (destination 203.0.113.10)' \
+  -fill '#1b2a41' -draw 'rectangle 8,262 722,292' \
+  -fill '#ffffff' -font "$BOLD" -pointsize 13 \
+  -annotate +16+282 'Rule' -annotate +66+282 'Ext. port' -annotate +146+282 'Protocol' \
+  -annotate +222+282 'Forward to' -annotate +336+282 'Int. port' -annotate +416+282 'Description' -annotate +648+282 'Status' \
+  -fill '#ffffff' -draw 'rectangle 8,292 722,457' \
+  -fill '#e8eef6' -draw 'rectangle 8,325 722,358' -draw 'rectangle 8,391 722,424' \
+  -stroke '#9aa7b8' -strokewidth 1 -fill none -draw 'rectangle 8,262 722,457' -stroke none \
+  -fill '#1b2a41' -font "$MONO" -pointsize 14 \
+  -annotate +22+313 '1' -annotate +70+313 '25'   -annotate +150+313 'TCP' -annotate +222+313 '10.10.5.25' -annotate +340+313 '25' \
+  -annotate +22+346 '2' -annotate +70+346 '443'  -annotate +150+346 'TCP' -annotate +222+346 '10.10.5.30' -annotate +340+346 '443' \
+  -annotate +22+379 '3' -annotate +70+379 '3389' -annotate +150+379 'TCP' -annotate +222+379 '10.10.5.20' -annotate +340+379 '3389' \
+  -annotate +22+412 '4' -annotate +70+412 '22'   -annotate +150+412 'TCP' -annotate +222+412 '10.10.5.30' -annotate +340+412 '22' \
+  -annotate +22+445 '5' -annotate +70+445 '143'  -annotate +150+445 'TCP' -annotate +222+445 '10.10.5.25' -annotate +340+445 '143' \
   -font "$SANS" -pointsize 14 \
-  -annotate +880+142 'File shares, print queues' -annotate +880+232 'Mail (SMTP, IMAP)' -annotate +880+327 'Line-of-business app, web' \
-  -fill '#1b2a41' -font "$BOLD" -pointsize 20 -annotate +30+455 'FW-EDGE  >  Port forwarding (destination 203.0.113.10)' \
-  -fill '#1b2a41' -draw 'rectangle 20,470 1146,505' \
-  -fill '#ffffff' -font "$BOLD" -pointsize 17 \
-  -annotate +32+494 'Rule' -annotate +110+494 'Ext. port' -annotate +230+494 'Protocol' \
-  -annotate +350+494 'Forward to' -annotate +520+494 'Int. port' -annotate +640+494 'Description' -annotate +1045+494 'Status' \
-  -fill '#ffffff' -draw 'rectangle 20,505 1146,756' \
-  -fill '#e8eef6' -draw 'rectangle 20,555 1146,605' -draw 'rectangle 20,655 1146,705' \
-  -stroke '#9aa7b8' -strokewidth 1 -fill none -draw 'rectangle 20,470 1146,756' -stroke none \
-  -fill '#1b2a41' -font "$MONO" -pointsize 17 \
-  -annotate +40+537  '1' -annotate +120+537  '25'   -annotate +240+537  'TCP' -annotate +350+537  '10.10.5.25' -annotate +530+537  '25' \
-  -annotate +40+587  '2' -annotate +120+587  '443'  -annotate +240+587  'TCP' -annotate +350+587  '10.10.5.30' -annotate +530+587  '443' \
-  -annotate +40+637  '3' -annotate +120+637  '3389' -annotate +240+637  'TCP' -annotate +350+637  '10.10.5.20' -annotate +530+637  '3389' \
-  -annotate +40+687  '4' -annotate +120+687  '22'   -annotate +240+687  'TCP' -annotate +350+687  '10.10.5.30' -annotate +530+687  '22' \
-  -annotate +40+737  '5' -annotate +120+737  '143'  -annotate +240+737  'TCP' -annotate +350+737  '10.10.5.25' -annotate +530+737  '143' \
-  -font "$SANS" -pointsize 17 \
-  -annotate +640+537 'Inbound mail from Internet' \
-  -annotate +640+587 'App portal (HTTPS)' \
-  -annotate +640+637 'Remote admin: SRV-APP' \
-  -annotate +640+687 'SFTP uploads: SRV-APP' \
-  -annotate +640+737 'Staff mailbox access' \
+  -annotate +416+313 'Inbound mail from Internet' \
+  -annotate +416+346 'App portal (HTTPS)' \
+  -annotate +416+379 'Remote admin: SRV-APP' \
+  -annotate +416+412 'SFTP uploads: SRV-APP' \
+  -annotate +416+445 'Staff mailbox access' \
   -fill '#2e7d32' -font "$BOLD" \
-  -annotate +1045+537 'Enabled' -annotate +1045+587 'Enabled' -annotate +1045+637 'Enabled' \
-  -annotate +1045+687 'Enabled' -annotate +1045+737 'Enabled' \
+  -annotate +648+313 'Enabled' -annotate +648+346 'Enabled' -annotate +648+379 'Enabled' \
+  -annotate +648+412 'Enabled' -annotate +648+445 'Enabled' \
   "$OUT/ex1_branch_network.png"
 
 # ---------------------------------------------------------------------------
 # 2. Connector identification chart (JPEG)
 # ---------------------------------------------------------------------------
-convert -size 800x500 xc:'#fbfaf6' \
+fit -size 800x500 xc:'#fbfaf6' \
   -font "$BOLD" -pointsize 22 -fill '#222222' -annotate +24+38 'Connectors found in the wiring closet (front views)' \
   -stroke '#bbbbbb' -strokewidth 2 -fill none \
   -draw 'rectangle 20,60 390,275' -draw 'rectangle 410,60 780,275' \
@@ -94,19 +97,19 @@ convert -size 800x500 xc:'#fbfaf6' \
   -fill '#e6e6e6' -stroke '#555555' -strokewidth 2 -draw 'circle 205,395 205,355' -stroke none \
   -fill '#f5f5f5' -draw 'circle 205,395 205,375' \
   -fill '#8a6d1a' -draw 'circle 205,395 205,391' \
-  -fill '#333333' -font "$SANS" -pointsize 16 -annotate +70+478 'Threaded nut, solid centre conductor' \
+  -fill '#333333' -font "$SANS" -pointsize 16 -annotate +70+478 'Threaded nut, solid center conductor' \
   -fill '#e8e8e8' -stroke '#555555' -strokewidth 2 \
   -draw 'rectangle 520,345 585,420' -draw 'rectangle 600,345 665,420' -draw 'rectangle 505,420 680,440' -stroke none \
   -fill '#4a90d9' -draw 'circle 552,383 552,373' -draw 'circle 632,383 632,373' \
   -fill '#ffffff' -draw 'circle 552,383 552,379' -draw 'circle 632,383 632,379' \
   -fill '#999999' -draw 'rectangle 540,333 565,345' -draw 'rectangle 620,333 645,345' \
-  -fill '#333333' -font "$SANS" -pointsize 16 -annotate +470+468 'Duplex pair, 1.25 mm ceramic ferrules' \
+  -fill '#333333' -font "$SANS" -pointsize 16 -annotate +440+468 'Duplex pair, 1.25 mm ceramic ferrules' \
   -quality 85 "$OUT/ex1_connectors.jpg"
 
 # ---------------------------------------------------------------------------
 # 3. Firmware hardware monitor page
 # ---------------------------------------------------------------------------
-convert -size 800x500 xc:'#0a2a6b' \
+fit -size 800x500 xc:'#0a2a6b' \
   -fill '#c8d2e8' -draw 'rectangle 0,0 800,40' \
   -fill '#0a2a6b' -font "$MONOB" -pointsize 20 -annotate +220+28 'Firmware Setup Utility - Monitor' \
   -fill '#ffffff' -font "$MONOB" -pointsize 20 -annotate +40+80 'PC Health Status' \
@@ -130,7 +133,7 @@ convert -size 800x500 xc:'#0a2a6b' \
 # ---------------------------------------------------------------------------
 # 4. RAID controller status page
 # ---------------------------------------------------------------------------
-convert -size 800x480 xc:'#ffffff' \
+fit -size 800x480 xc:'#ffffff' \
   -fill '#263238' -draw 'rectangle 0,0 800,46' \
   -fill '#ffffff' -font "$BOLD" -pointsize 20 -annotate +20+31 'Storage Controller Manager  -  Logical drives' \
   -fill '#263238' -font "$BOLD" -pointsize 18 -annotate +24+88 'Logical drive: DATA01' \
@@ -156,7 +159,7 @@ convert -size 800x480 xc:'#ffffff' \
 # ---------------------------------------------------------------------------
 # 5. Power supply rating label (JPEG)
 # ---------------------------------------------------------------------------
-convert -size 800x500 xc:'#9ea3a8' \
+fit -size 800x500 xc:'#9ea3a8' \
   -fill '#e9ebed' -stroke '#555555' -strokewidth 2 -draw 'roundrectangle 30,25 770,475 10,10' -stroke none \
   -fill '#111111' -font "$BOLD" -pointsize 24 -annotate +52+66 'ATX POWER SUPPLY    MODEL PX-450B' \
   -font "$SANS" -pointsize 17 -annotate +52+96 'AC INPUT: 100-240V ~  6A  50/60Hz' \
@@ -185,7 +188,7 @@ convert -size 800x500 xc:'#9ea3a8' \
 # ---------------------------------------------------------------------------
 # 6. Task Manager style process list
 # ---------------------------------------------------------------------------
-convert -size 800x470 xc:'#ffffff' \
+fit -size 800x470 xc:'#ffffff' \
   -fill '#f3f3f3' -draw 'rectangle 0,0 800,40' \
   -fill '#202020' -font "$SANS" -pointsize 18 -annotate +16+27 'Task Manager  -  Processes' \
   -fill '#fafafa' -draw 'rectangle 0,50 800,86' \
@@ -211,7 +214,7 @@ convert -size 800x470 xc:'#ffffff' \
 # ---------------------------------------------------------------------------
 # 7. Change request form
 # ---------------------------------------------------------------------------
-convert -size 800x500 xc:'#ffffff' \
+fit -size 800x500 xc:'#ffffff' \
   -fill '#3949ab' -draw 'rectangle 0,0 800,44' \
   -fill '#ffffff' -font "$BOLD" -pointsize 20 -annotate +18+30 'Change Request CR-2291' \
   -font "$SANS" -pointsize 16 -annotate +560+30 'State: Returned' \
@@ -241,7 +244,7 @@ convert -size 800x500 xc:'#ffffff' \
 # ---------------------------------------------------------------------------
 # 8. Exploded view of a 2-in-1 laptop display assembly
 # ---------------------------------------------------------------------------
-convert -size 800x500 xc:'#ffffff' \
+fit -size 800x500 xc:'#ffffff' \
   -fill '#222222' -font "$BOLD" -pointsize 21 -annotate +20+34 '2-in-1 laptop display assembly (exploded view)' \
   -fill '#b0bec5' -stroke '#546e7a' -strokewidth 2 -draw 'polygon 370,185 560,125 560,365 370,425' -stroke none \
   -fill '#f0f0f0' -stroke '#888888' -strokewidth 2 -draw 'polygon 260,170 450,110 450,350 260,410' -stroke none \
@@ -265,7 +268,7 @@ convert -size 800x500 xc:'#ffffff' \
 # ---------------------------------------------------------------------------
 # 9. Virtual machine settings panel
 # ---------------------------------------------------------------------------
-convert -size 800x500 xc:'#f2f4f7' \
+fit -size 800x500 xc:'#f2f4f7' \
   -fill '#ffffff' -stroke '#c5ccd6' -strokewidth 1 -draw 'rectangle 10,10 790,490' -stroke none \
   -fill '#2d3e50' -draw 'rectangle 10,10 790,50' \
   -fill '#ffffff' -font "$BOLD" -pointsize 19 -annotate +24+37 'Virtual machine settings  -  WIN11-PILOT' \

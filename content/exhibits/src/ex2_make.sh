@@ -25,7 +25,9 @@ lines() {
   done
 }
 # render SIZE BACKGROUND FILE [extra output options]
-render() { local size=$1 bg=$2 file=$3; shift 3; convert -size "$size" "xc:$bg" "${A[@]}" "$@" -depth 8 "$OUT/$file"; A=(); }
+# A canvas larger than the full edition's exhibit box (729 x 473) is drawn
+# scaled down to fit it, text included.
+render() { local size=$1 bg=$2 file=$3; shift 3; python3 "$OUT/src/fit_convert.py" 729x473 -size "$size" "xc:$bg" "${A[@]}" "$@" -depth 8 "$OUT/$file"; A=(); }
 
 # ---------------------------------------------------------------- ipconfig (PNG)
 rect 0 0 799 31 '#dadada'

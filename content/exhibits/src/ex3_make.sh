@@ -3,6 +3,9 @@
 # Needs ImageMagick 6 (convert) and the DejaVu fonts. Run from any folder.
 set -e
 OUT="$(cd "$(dirname "$0")/.." && pwd)"
+# Draws one picture. A canvas larger than the full edition's exhibit box
+# (729 x 473) is drawn scaled down to fit it, text included.
+fit() { python3 "$OUT/src/fit_convert.py" 729x473 "$@"; }
 SANS=DejaVu-Sans
 BOLD=DejaVu-Sans-Bold
 MONO=DejaVu-Sans-Mono
@@ -10,7 +13,7 @@ MONOB=DejaVu-Sans-Mono-Bold
 
 # ---------------------------------------------------------------------------
 # 1. SOHO router port-forwarding page (PNG)
-convert -size 800x500 xc:'#eef1f5' \
+fit -size 800x500 xc:'#eef1f5' \
   -fill '#1f3a5f' -draw 'rectangle 0,0 800,54' \
   -fill white -font $BOLD -pointsize 20 -annotate +18+35 'NetHaven AX1800  -  Router Administration' \
   -fill '#dfe5ec' -draw 'rectangle 0,54 170,500' \
@@ -63,7 +66,7 @@ Ethernet adapter Ethernet:
    NetBIOS over Tcpip. . . . . . . . : Enabled
 
 C:\\Users\\mfarrow>'
-convert -size 800x500 xc:'#0c0c0c' \
+fit -size 800x500 xc:'#0c0c0c' \
   -fill '#d9d9d9' -draw 'rectangle 0,0 800,30' \
   -fill '#1a1a1a' -font $SANS -pointsize 15 -annotate +12+21 'Command Prompt' \
   -fill '#cccccc' -font $MONO -pointsize 14 -interline-spacing 4 -annotate +12+56 "$IPC" \
@@ -71,7 +74,7 @@ convert -size 800x500 xc:'#0c0c0c' \
 
 # ---------------------------------------------------------------------------
 # 3. Event log excerpt (JPEG)
-convert -size 800x500 xc:white \
+fit -size 800x500 xc:white \
   -fill '#f0f0f0' -draw 'rectangle 0,0 800,32' \
   -fill '#1a1a1a' -font $SANS -pointsize 15 -annotate +12+22 'Event Viewer  >  Windows Logs  >  System' \
   -fill '#e3ecf7' -draw 'rectangle 0,32 800,60' \
@@ -104,8 +107,8 @@ Event ID:  7038              Computer: FS01.corp.local' \
 
 # ---------------------------------------------------------------------------
 # 4. Video output ports on a graphics card bracket (PNG)
-convert -size 800x420 xc:white \
-  -fill '#1a1a1a' -font $BOLD -pointsize 20 -annotate +20+36 'Graphics card rear bracket (ports labelled A-D)' \
+fit -size 800x420 xc:white \
+  -fill '#1a1a1a' -font $BOLD -pointsize 20 -annotate +20+36 'Graphics card rear bracket (ports labeled A-D)' \
   -fill '#c7cbd1' -stroke '#8a9099' -strokewidth 2 -draw 'roundrectangle 20,70 780,300 10,10' -strokewidth 1 \
   -fill '#2d5fb8' -stroke '#173b7a' -draw 'polygon 45,130 205,130 190,220 60,220' -stroke none \
   -fill '#e6e6e6' \
@@ -121,7 +124,7 @@ convert -size 800x420 xc:white \
   -draw 'rectangle 398,153 404,159' -draw 'rectangle 406,153 412,159' -draw 'rectangle 398,191 404,197' -draw 'rectangle 406,191 412,197' \
   -fill '#202020' -draw 'polygon 455,150 595,150 595,178 580,198 470,198 455,178' \
   -fill '#9a9a9a' -draw 'rectangle 472,166 578,176' \
-  -fill '#202020' -draw 'polygon 625,150 760,150 760,185 747,198 625,198' \
+  -fill '#202020' -draw 'polygon 625,150 760,150 760,176 738,198 625,198' \
   -fill '#9a9a9a' -draw 'rectangle 642,166 740,176' \
   -fill '#1a1a1a' -font $BOLD -pointsize 30 \
   -annotate +113+270 'A' -annotate +318+270 'B' -annotate +515+270 'C' -annotate +682+270 'D' \
@@ -131,7 +134,7 @@ convert -size 800x420 xc:white \
 
 # ---------------------------------------------------------------------------
 # 5. Virtual switches on a workstation hypervisor (GIF)
-convert -size 800x500 xc:white \
+fit -size 800x500 xc:white \
   -fill '#1a1a1a' -font $BOLD -pointsize 18 -annotate +20+30 'Office LAN 192.168.10.0/24' \
   -stroke '#1a1a1a' -strokewidth 3 -draw 'line 40,60 760,60' -strokewidth 1 \
   -draw 'line 110,60 110,90' -draw 'line 640,60 640,90' -stroke none \
@@ -163,7 +166,7 @@ convert -size 800x500 xc:white \
 
 # ---------------------------------------------------------------------------
 # 6. MDM compliance record for a phone (PNG)
-convert -size 800x480 xc:'#f4f6f8' \
+fit -size 800x480 xc:'#f4f6f8' \
   -fill '#22303c' -draw 'rectangle 0,0 800,50' \
   -fill white -font $BOLD -pointsize 19 -annotate +18+33 'FleetPoint MDM  -  Devices  >  SALES-PH-014' \
   -fill white -stroke '#c9d1d9' -draw 'rectangle 20,70 780,460' -stroke none \
@@ -188,7 +191,7 @@ convert -size 800x480 xc:'#f4f6f8' \
 
 # ---------------------------------------------------------------------------
 # 7. UEFI setup, CPU configuration page (JPEG)
-convert -size 800x480 xc:'#1d3f73' \
+fit -size 800x480 xc:'#1d3f73' \
   -fill '#c0c0c0' -draw 'rectangle 0,0 800,34' \
   -fill '#1d3f73' -font $MONOB -pointsize 17 -annotate +210+24 'UEFI Setup Utility  v2.21' \
   -fill '#ffffff' -font $MONO -pointsize 16 \
@@ -221,7 +224,7 @@ Esc:   back' \
 
 # ---------------------------------------------------------------------------
 # 8. Phone battery usage screen (JPEG)
-convert -size 460x500 xc:'#ffffff' \
+fit -size 460x500 xc:'#ffffff' \
   -fill '#111111' -font $BOLD -pointsize 15 -annotate +20+24 '07:42' -annotate +380+24 '23%' \
   -font $BOLD -pointsize 24 -annotate +20+66 'Battery' \
   -fill '#555555' -font $SANS -pointsize 15 -annotate +20+96 'Since full charge (last 11 hours, mostly idle)' \
@@ -242,7 +245,7 @@ convert -size 460x500 xc:'#ffffff' \
 
 # ---------------------------------------------------------------------------
 # 9. Browser certificate warning with certificate details (PNG)
-convert -size 800x500 xc:white \
+fit -size 800x500 xc:white \
   -fill '#dee1e6' -draw 'rectangle 0,0 800,44' \
   -fill white -draw 'roundrectangle 60,8 740,36 12,12' \
   -fill '#c5221f' -font $BOLD -pointsize 15 -annotate +74+28 'Not secure' \
