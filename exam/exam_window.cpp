@@ -39,9 +39,12 @@ const ControlSpec kControls[] = {
     {"Text3", Kind::TextBox, "", {2640, 240, 1815, 375}, {}, kNoColour, kNoColour, Hidden | Locked},
     {"Label2", Kind::Label, "Question No.", {3240, 0, 1575, 255}, {"MS Sans Serif", 9.75, true}},
     {"LblRec_Count", Kind::Label, "Record_count", {4920, 0, 615, 375}, {"MS Sans Serif", 12, true}},
-    {"LblPause", Kind::PictureBox, "Pause Timer", {6000, 120, 1455, 375}, {"MS Sans Serif", 12}, kNoColour, kNoColour, Border},
+    // LblPause and lblClock are wider than the classic 1455 twips, so that
+    // "Restart Timer" and "ClockDisplay" fit beside the border's indent in the
+    // stand-in for MS Sans Serif.
+    {"LblPause", Kind::PictureBox, "Pause Timer", {6000, 120, 1545, 375}, {"MS Sans Serif", 12}, kNoColour, kNoColour, Border},
     {"Label1", Kind::Label, "Time Left:", {7560, 240, 1215, 255}, {"MS Sans Serif", 8.25, true}, kNoColour, kNoColour, Right},
-    {"lblClock", Kind::Label, "ClockDisplay", {8880, 120, 1455, 465}, {"MS Sans Serif", 12, true}, 0x00000080u, 0x80000000u, Border},
+    {"lblClock", Kind::Label, "ClockDisplay", {8880, 120, 1620, 465}, {"MS Sans Serif", 12, true}, 0x00000080u, 0x80000000u, Border},
     {"text2_0", Kind::TextBox, "", {120, 600, 10215, 1830}, kAnswerFont, kNoColour, kWhite, kAnswerFlags},
     {"Picture1", Kind::PictureBox, "", {10320, 600, 1575, 735}, {}, kNoColour, 0x00C0C0C0u, Hidden},
     {"lblBestChoice", Kind::Label, "Select the best Choice(s). Choose only ONE choice unless specified above.",

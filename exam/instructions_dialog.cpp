@@ -2,6 +2,7 @@
 
 #include "editions/edition.h"
 #include "exam/exam_state.h"
+#include "shell/screen_placement.h"
 #include "shell/window_registry.h"
 
 #include <QLabel>
@@ -43,11 +44,8 @@ void Dialog::setupWiring()
     connect(m_controls.button(QStringLiteral("CancelButton")), &QPushButton::clicked, this, &Dialog::CancelButton_Click);
 }
 
-void Dialog::onLoad()
-{
-    if (const QWidget *main = windows().find(QStringLiteral("Form1")); main && main->isVisible())
-        move(main->geometry().center() - rect().center());
-}
+// Over the main window where it fits there, else in the middle of the screen.
+void Dialog::onLoad() { placeOnScreen(this, windows().find(QStringLiteral("Form1"))); }
 
 void Dialog::OKButton_Click()
 {

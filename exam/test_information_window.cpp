@@ -6,14 +6,13 @@
 #include "editions/edition.h"
 #include "platform/message_box.h"
 #include "shell/clickable.h"
+#include "shell/screen_placement.h"
 #include "shell/window_registry.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <qdrawutil.h>
 
 using namespace quizdesk;
@@ -141,8 +140,7 @@ void frmSplash::onLoad()
     if (!m_data1->refresh())
         platform::dialogs().message(m_data1->errorString());
     product->adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    placeOnScreen(this);
     m_controls.widget(QStringLiteral("Command1"))->setFocus();
 }
 

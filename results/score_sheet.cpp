@@ -14,7 +14,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -30,6 +29,8 @@ constexpr quint32 kPassColour = 0x0080FF80u;
 constexpr quint32 kFailColour = 0x00C0C0FFu;
 constexpr Font kCentaur{"Centaur", 12, true};
 constexpr Font kVerdanaBold{"Verdana", 9.75, true};
+constexpr Font kGridFont{"MS Sans Serif", 8.25, false};
+constexpr int kGridLines = 10; // the most categories a sheet has slots for
 
 const ControlSpec kControls[] = {
     {"Picture1", Kind::PictureBox, "", {540, 165, 3135, 855}},
@@ -105,15 +106,17 @@ QString wrongAnswerWindowFor(int exam)
 
 } // namespace
 
-// The date label is sized for a numeric date, so where the locale's short
-// form names the month, the month is written as its number, with "/" between.
-QString scoreSheetDate(const QDateTime &when)
+// The locale's short date where it is written in digits and fits the label.
+// Some short forms name the month (the C locale's "d MMM yyyy") or take more
+// room than the label has; those dates are shown in the ISO form.
+QString scoreSheetDate(const QDate &date, const QLocale &locale, const QLabel *label)
 {
-    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    static const QRegularExpression monthName(QStringLiteral("M{3,}"));
-    if (format.contains(monthName))
-        format = format.replace(monthName, QStringLiteral("MM")).simplified().replace(QLatin1Char(' '), QLatin1Char('/'));
-    return QLocale::system().toString(when.date(), format);
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const QString text = locale.toString(date, format);
+    const bool numeric = !format.contains(QStringLiteral("MMM"));
+    if (numeric && label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width())
+        return text;
+    return date.toString(Qt::ISODate);
 }
 
 QString scoreSheetTime(const QDateTime &when)
@@ -154,11 +157,15 @@ void Form3::setupGrids()
     QTableView *categories = m_controls.grid(QStringLiteral("DBGrid1"));
     QTableView *scores = m_controls.grid(QStringLiteral("DBGrid2"));
     // The two grids read as one table, so their lines must stay level: same
-    // line height, and the right grid's scroll bar scrolls both.
+    // line height, and the right grid's scroll bar scrolls both. Ten lines
+    // fill each grid's fixed height, so up to ten categories show without
+    // scrolling, on the screen and in the printed image of the window; the
+    // small font is what fits such a line.
     for (QTableView *grid : {categories, scores}) {
-        grid->setFont(fontFromTable({"MS Sans Serif", 9.75, false}, grid->font()));
+        grid->setFont(fontFromTable(kGridFont, grid->font()));
         grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+        grid->verticalHeader()->setMinimumSectionSize(1);
+        grid->verticalHeader()->setDefaultSectionSize((grid->height() - 2 * grid->frameWidth()) / kGridLines);
         grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid->setFocusPolicy(Qt::NoFocus);
     }
@@ -246,12 +253,13 @@ void Form3::scoreExam()
     const int exam = state.SelectedExam;
     if (exam < 1 || exam > 3)
         return;
-    const int count = scoring::countRows(m_data1, scoring::countStatement(exam), &error);
+    const int drawn = scoring::countRows(m_data1, scoring::drawnStatement(exam), &error);
+    const int count = drawn < 0 ? -1 : scoring::countRows(m_data1, scoring::countStatement(exam), &error);
     if (count < 0) {
         tell(error);
         return;
     }
-    showHeading(scoring::examScore(exam, count, state.QuestionCount));
+    showHeading(scoring::examScore(exam, count, state.QuestionCount, drawn));
     QList<scoring::CategoryScore> categories;
     const bool complete = scoring::scoreCategories(exam, m_data3, m_data2, m_data4, &categories, &error);
     showCategorySlots(categories);
@@ -275,7 +283,8 @@ void Form3::showHeading(int score)
     const QDateTime now = platform::clock().now();
     m_controls.label(QStringLiteral("lblScoreObtained"))->setText(QStringLiteral("%1/1000").arg(score));
     m_controls.label(QStringLiteral("lblCandName"))->setText(examState().CandidateName);
-    m_controls.label(QStringLiteral("lblExamDate"))->setText(scoreSheetDate(now));
+    QLabel *date = m_controls.label(QStringLiteral("lblExamDate"));
+    date->setText(scoreSheetDate(now.date(), QLocale::system(), date));
     m_controls.label(QStringLiteral("lblExamTime"))->setText(scoreSheetTime(now));
     SetExamTitleAndPassScore(m_controls.label(QStringLiteral("lblExamTitle")),
                              m_controls.label(QStringLiteral("lblPassScore")));

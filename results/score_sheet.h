@@ -4,7 +4,9 @@
 #include "results/scoring.h"
 #include "shell/form_base.h"
 
+class QDate;
 class QLabel;
+class QLocale;
 
 namespace quizdesk::data {
 class RecordViewModel;
@@ -52,7 +54,8 @@ private:
     bool m_scored = false;
 };
 
-// The date in the system's short form and the time of day with seconds, as
-// the score sheet shows them.
-QString scoreSheetDate(const QDateTime &when);
+// The date as the score sheet's `label` shows it: the locale's short form
+// where that is numeric and fits the label, else yyyy-MM-dd.
+QString scoreSheetDate(const QDate &date, const QLocale &locale, const QLabel *label);
+// The time of day in the system's form, with seconds.
 QString scoreSheetTime(const QDateTime &when);

@@ -108,9 +108,17 @@ QString resetStatement(int exam)
         .arg(exam);
 }
 
-int examScore(int exam, int count, int questionCount)
+QString drawnStatement(int exam)
 {
-    if (questionCount <= 0 || exam < 1 || exam > 3)
+    ExamTables t;
+    if (!tablesOf(exam, &t))
+        return {};
+    return QStringLiteral("SELECT tblRandom.ID FROM tblRandom INNER JOIN %1 ON %1.ID = tblRandom.ID;").arg(t.sheet);
+}
+
+int examScore(int exam, int count, int questionCount, int drawn)
+{
+    if (drawn <= 0 || questionCount <= 0 || exam < 1 || exam > 3)
         return 0;
     const double c = count;
     const double n = questionCount;

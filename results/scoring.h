@@ -26,11 +26,15 @@ QString perCategoryStatement(int exam);
 QString wrongAnswerStatement(int exam);
 // Sets every mark of the exam's answer sheet back to No.
 QString resetStatement(int exam);
+// The questions drawn for the exam (rows of tblRandom found in its answer sheet).
+QString drawnStatement(int exam);
 
 // Exam 1 counts correct answers, exams 2 and 3 wrong ones. The quotient is
 // formed first in double precision, then scaled and cut: 50 of 65 is 769.
-// Zero when questionCount is not positive or the exam is not 1-3.
-int examScore(int exam, int count, int questionCount);
+// Zero when no question was drawn (`drawn` is 0: a refused draw counts
+// nothing wrong, yet nothing was answered), when questionCount is not
+// positive or when the exam is not 1-3.
+int examScore(int exam, int count, int questionCount, int drawn);
 // A score equal to the pass mark passes.
 bool passes(int score, int passScore);
 // Cut, not rounded, quotient first: 2 of 3 is 66, 29 of 50 is 57. A category

@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/message_box.h"
 #include "platform/system_registry.h"
+#include "shell/screen_placement.h"
 #include "shell/window_registry.h"
 
 #include "build_settings.h"
@@ -123,6 +124,7 @@ void frmAbout::onLoad()
     setDescription(QString::fromUtf8(currentEdition().aboutDescription));
     m_controls.button(QStringLiteral("cmdOK"))->setFocus();
     keepOffTaskbar();
+    keepOnScreen(this);
 }
 
 // A description longer than its box first takes the width up to the right

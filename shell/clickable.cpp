@@ -15,7 +15,10 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 void ClickFrame::mouseReleaseEvent(QMouseEvent *event)
 {
     QFrame::mouseReleaseEvent(event);
-    if (rect().contains(event->position().toPoint()))
+    // Labels and pictures inside the frame pass their clicks up to it; only a
+    // click on the frame itself counts.
+    const QPoint at = event->position().toPoint();
+    if (rect().contains(at) && !childAt(at))
         emit clicked();
 }
 

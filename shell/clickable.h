@@ -23,6 +23,7 @@ class ClickFrame : public QFrame {
 public:
     using QFrame::QFrame;
 signals:
+    // A click on the frame itself, not on a control inside it.
     void clicked();
 
 protected:

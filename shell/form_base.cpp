@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "platform/printer.h"
+#include "shell/screen_placement.h"
 
 #include <QCloseEvent>
 
@@ -40,6 +41,19 @@ void FormBase::unload()
     onUnload();
     hide();
     emit unloaded();
+}
+
+void FormBase::showPlaced()
+{
+    if (m_placement == Placement::Normal) {
+        show();
+        return;
+    }
+    if (!m_normalGeometrySet && !isVisible()) {
+        m_normalGeometrySet = true;
+        setGeometry(normalGeometryFor(this));
+    }
+    showMaximized();
 }
 
 void FormBase::printWindow()

@@ -27,6 +27,11 @@ public:
     // object lives on; the next showing loads it again.
     void unload();
 
+    // Shows the window maximised or at its normal place. Before its first
+    // showing a maximised window gets a normal geometry that holds all its
+    // controls, for when it is restored or the desktop does not maximise.
+    void showPlaced();
+
     // Prints an image of the client area as displayed; a failure is told in
     // a message box.
     void printWindow();
@@ -51,6 +56,7 @@ protected:
 private:
     Placement m_placement;
     bool m_loaded = false;
+    bool m_normalGeometrySet = false;
 };
 
 } // namespace quizdesk::ui

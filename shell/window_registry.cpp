@@ -8,6 +8,13 @@ namespace quizdesk::ui {
 
 void WindowRegistry::add(const QString &name, Factory factory) { m_factories.insert(name, std::move(factory)); }
 
+QStringList WindowRegistry::names() const
+{
+    QStringList all = m_factories.keys();
+    all.sort();
+    return all;
+}
+
 FormBase *WindowRegistry::find(const QString &name) const { return m_windows.value(name); }
 
 FormBase *WindowRegistry::window(const QString &name)
@@ -30,10 +37,7 @@ FormBase *WindowRegistry::show(const QString &name)
     form->load();
     if (find(name) != form) // the load discarded the window again
         return nullptr;
-    if (form->placement() == FormBase::Placement::Maximized)
-        form->showMaximized();
-    else
-        form->show();
+    form->showPlaced();
     form->raise();
     form->activateWindow();
     return form;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -20,6 +21,8 @@ public:
 
     void add(const QString &name, Factory factory);
     bool has(const QString &name) const { return m_factories.contains(name); }
+    // Every window this deliverable has, sorted.
+    QStringList names() const;
 
     // The existing window object, or null.
     FormBase *find(const QString &name) const;

@@ -34,9 +34,11 @@ const ControlSpec kControls[] = {
     {"lblID", Kind::Label, "ID", {0, 0, 1215, 495}},
     {"Text1", Kind::TextBox, "", {1320, 0, 1215, 495}, {}, kNoColour, kNoColour, Disabled},
     {"Label2", Kind::Label, "Question No.", {2880, 120, 1575, 255}, {"MS Sans Serif", 9.75, true}},
-    {"LblRec_Count", Kind::Label, "Record_count", {4560, 120, 615, 255}, {"MS Sans Serif", 12, true}},
+    // The counter is a pixel taller and the clock wider than the classic
+    // boxes, so that their texts fit in the stand-in for MS Sans Serif.
+    {"LblRec_Count", Kind::Label, "Record_count", {4560, 120, 615, 270}, {"MS Sans Serif", 12, true}},
     {"Text4", Kind::TextBox, "", {6240, 120, 1575, 285}, {}, kNoColour, kNoColour, Hidden},
-    {"lblClock", Kind::Label, "ClockDisplay", {8880, 120, 1455, 465}, {"MS Sans Serif", 12, true}, 0x00000080, kNoColour, Border},
+    {"lblClock", Kind::Label, "ClockDisplay", {8880, 120, 1620, 465}, {"MS Sans Serif", 12, true}, 0x00000080, kNoColour, Border},
     {"text2_0", Kind::TextBox, "", {120, 600, 10215, 1455}, kCourier, kNoColour, kNoColour, kAnswerBox},
     {"Picture1", Kind::Button, "", {}},
     {"Check1", Kind::CheckBox, "", {120, 2280, 495, 495}},

@@ -27,7 +27,9 @@ const ControlSpec kControls[] = {
     {"lblID", Kind::Label, "ID", {0, 0, 1215, 495}},
     {"text2_1", Kind::TextBox, "", {1320, 0, 1215, 495}, {}, kNoColour, kNoColour, Disabled},
     {"Label2", Kind::Label, "Click \"Return\" to close this Window and resume test.", {2760, 120, 6015, 375}, {"MS Sans Serif", 12}, 0x000000FF},
-    {"lblClock", Kind::Label, "ClockDisplay", {8880, 120, 1455, 465}, {"MS Sans Serif", 12, true}, 0x00000080, kNoColour, Border},
+    // Wider than the classic 1455 twips, so that "ClockDisplay" fits in the
+    // stand-in for MS Sans Serif.
+    {"lblClock", Kind::Label, "ClockDisplay", {8880, 120, 1620, 465}, {"MS Sans Serif", 12, true}, 0x00000080, kNoColour, Border},
     {"text2_0", Kind::TextBox, "", {120, 600, 10215, 1935}, kCourier, kNoColour, kNoColour, kAnswerBox},
     {"Check1", Kind::CheckBox, "", {120, 2760, 495, 495}},
     {"text2_2", Kind::TextBox, "", {600, 2880, 9735, 615}, kCourier, kNoColour, kNoColour, kAnswerBox},

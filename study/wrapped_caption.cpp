@@ -45,8 +45,10 @@ protected:
 
 void wrapCaption(QPushButton *button)
 {
-    if (button)
-        button->installEventFilter(new CaptionWrapper(button));
+    if (!button)
+        return;
+    button->installEventFilter(new CaptionWrapper(button));
+    button->setProperty("wrapsCaption", true);
 }
 
 } // namespace quizdesk::ui

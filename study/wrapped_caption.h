@@ -8,6 +8,8 @@ class QPushButton;
 // text, access key and clicks stay the button's own.
 namespace quizdesk::ui {
 
+// Marks the button with the property "wrapsCaption" (true), so that those
+// who measure its caption measure it wrapped.
 void wrapCaption(QPushButton *button);
 
 } // namespace quizdesk::ui

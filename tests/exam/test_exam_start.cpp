@@ -107,10 +107,13 @@ private slots:
         DialogRecorder dialogs;
         chooseMenuEntry("mnuExamsub2");
         QWidget *receiver = target.isEmpty() ? splash() : splash()->findChild<QWidget *>(target);
-        if (key)
+        if (key) {
             QTest::sendKeyEvent(QTest::Click, receiver, Qt::Key(key), text, Qt::NoModifier);
-        else
-            QTest::mouseClick(receiver, Qt::LeftButton);
+        } else {
+            const QPoint free(receiver->width() - 6, receiver->height() - 6); // clear of the controls inside
+            QVERIFY(!receiver->childAt(free));
+            QTest::mouseClick(receiver, Qt::LeftButton, {}, free);
+        }
 
         QVERIFY(!splash()->isVisible());
         QVERIFY(!splash()->isLoaded());
@@ -124,6 +127,26 @@ private slots:
         chooseMenuEntry("mnuExamsub1");
         QVERIFY(splash()->isVisible());
         QCOMPARE(control<QLabel>(splash(), "lblVersion")->text(), QStringLiteral("Version 2.6.0"));
+    }
+
+    void clickOnAControlInTheFrameKeepsTheScreen_data()
+    {
+        QTest::addColumn<QString>("target");
+        for (const char *name : {"imgLogo", "lblCompanyProduct", "lblProductName", "lblVersion"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+
+    void clickOnAControlInTheFrameKeepsTheScreen()
+    {
+        QFETCH(QString, target);
+        FixtureBank bank;
+        DialogRecorder dialogs;
+        chooseMenuEntry("mnuExamsub1");
+        QWidget *control = splash()->findChild<QWidget *>(target);
+        QCOMPARE(control->parentWidget()->objectName(), QStringLiteral("Frame1"));
+        QTest::mouseClick(control, Qt::LeftButton);
+        QVERIFY(splash()->isVisible());
+        QVERIFY(splash()->isLoaded());
     }
 
     void enterOrSpaceOnNextPressesIt_data()

@@ -90,6 +90,55 @@ private slots:
         QCOMPARE(checkedChoices(exam, "Option"), (QList<bool>{false, false, false, false}));
     }
 
+    // Each box shows its own field of the question on screen, on every move.
+    void textBoxesShowTheirFields()
+    {
+        FixtureBank bank;
+        addExamQuestions(bank, 1, 65);
+        DialogRecorder dialogs;
+        ui::FormBase *exam = openExam();
+        for (int step = 0; step < 3; ++step) {
+            const int id = currentId(exam);
+            QVERIFY(id > 0);
+            const QList<QPair<const char *, QString>> expected = {
+                {"text2_0", QStringLiteral("Question %1?").arg(id)},  {"text2_1", QStringLiteral("Answer %1.1").arg(id)},
+                {"text2_2", QStringLiteral("Answer %1.2").arg(id)},   {"text2_4", QStringLiteral("Answer %1.3").arg(id)},
+                {"text2_5", QStringLiteral("Answer %1.4").arg(id)},
+            };
+            for (const auto &[box, text] : expected)
+                QCOMPARE(control<QPlainTextEdit>(exam, box)->toPlainText(), text);
+            next(exam);
+        }
+    }
+
+    // Only the exact type "single_answer" gets option buttons.
+    void answerControlsFollowTheExactType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("options");
+        QTest::newRow("single_answer") << QStringLiteral("single_answer") << true;
+        QTest::newRow("capitalised") << QStringLiteral("Single_Answer") << false;
+        QTest::newRow("upper case") << QStringLiteral("SINGLE_ANSWER") << false;
+        QTest::newRow("trailing blank") << QStringLiteral("single_answer ") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void answerControlsFollowTheExactType()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, options);
+        FixtureBank bank;
+        addExamQuestions(bank, 1, 65);
+        bank.exec(QStringLiteral("UPDATE IIS_Exam1 SET question_type = '%1'").arg(type));
+        DialogRecorder dialogs;
+        ui::FormBase *exam = openExam();
+        for (int step = 0; step < 2; ++step) {
+            QCOMPARE(visibleChoices(exam, "Option"), QList<bool>(4, options));
+            QCOMPARE(visibleChoices(exam, "Check"), QList<bool>(4, !options));
+            next(exam);
+        }
+    }
+
     void navigationStopsAtBothEnds()
     {
         FixtureBank bank;
@@ -264,7 +313,12 @@ private slots:
         QVERIFY(exam->isVisible());
         QVERIFY(!ui::windows().find(QStringLiteral("Form3")));
         QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(dialogs.messages[0].buttons, platform::Buttons::YesNo);
+        const RecordedMessage &question = dialogs.messages[0];
+        QCOMPARE(question.text, QStringLiteral("Do you want to end the exam now? Your answers so far will be scored."));
+        QCOMPARE(question.buttons, platform::Buttons::YesNo);
+        QCOMPARE(question.icon, platform::Icon::Question);
+        QCOMPARE(question.defaultAnswer, platform::Answer::No);
+        QCOMPARE(question.title, QString()); // the program's title
 
         dialogs.answers << platform::Answer::Yes;
         exam->close();

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 using namespace quizdesk;
 using namespace quizdesk::test;
@@ -22,17 +23,24 @@ private slots:
     void cleanup() { resetProgram(); }
 
     void fromMenuToExitAndAgain();
+    void refusedDrawCannotPass_data();
+    void refusedDrawCannotPass();
 };
 
 namespace {
 
-ui::FormBase *startExamFromMenu(DialogRecorder &dialogs, const QString &name)
+ui::FormBase *startExamFromMenu(DialogRecorder &dialogs, const QString &name, int exam = 1)
 {
     dialogs.inputs.enqueue(name);
-    ui::windows().show(QStringLiteral("Form1"))->findChild<QAction *>(QStringLiteral("mnuExamsub1"))->trigger();
+    ui::windows().show(QStringLiteral("Form1"))->findChild<QAction *>(QStringLiteral("mnuExamsub%1").arg(exam))->trigger();
     click(visibleWindow("frmSplash"), "Command1");
     click(visibleWindow("Dialog"), "OKButton");
     return visibleWindow("Form211");
+}
+
+void tick(ui::FormBase *exam)
+{
+    QMetaObject::invokeMethod(exam->findChild<QTimer *>(QStringLiteral("Timer1")), "timeout", Qt::DirectConnection);
 }
 
 int questionOnScreen(ui::FormBase *exam) { return exam->findChild<QLineEdit *>(QStringLiteral("Text1"))->text().toInt(); }
@@ -73,7 +81,7 @@ void ExamRunTest::fromMenuToExitAndAgain()
     QVERIFY(sheet);
     const QPointer<ui::FormBase> firstSheet = sheet;
     QCOMPARE(labelText(sheet, "lblCandName"), QStringLiteral("Alice"));
-    QCOMPARE(labelText(sheet, "lblScoreObtained"), QStringLiteral("%1/1000").arg(scoring::examScore(1, right, 65)));
+    QCOMPARE(labelText(sheet, "lblScoreObtained"), QStringLiteral("%1/1000").arg(scoring::examScore(1, right, 65, 65)));
 
     click(sheet, "CmdAnswers");
     ui::FormBase *review = visibleWindow("Form41");
@@ -92,6 +100,8 @@ void ExamRunTest::fromMenuToExitAndAgain()
     // The next exam: fresh windows, question 1, nothing marked.
     exam = startExamFromMenu(dialogs, QStringLiteral("Bob"));
     QVERIFY(exam);
+    tick(exam);
+    QCOMPARE(labelText(exam, "lblClock"), QStringLiteral("01:29:59")); // a fresh countdown
     QCOMPARE(examState().QuestionNumber, 1);
     QCOMPARE(labelText(exam, "LblRec_Count"), QStringLiteral("1"));
     for (const char *box : {"Check1", "Check2", "Check3", "Check4"})
@@ -101,6 +111,34 @@ void ExamRunTest::fromMenuToExitAndAgain()
     QVERIFY(sheet);
     QCOMPARE(labelText(sheet, "lblCandName"), QStringLiteral("Bob"));
     QCOMPARE(labelText(sheet, "lblScoreObtained"), QStringLiteral("0/1000"));
+}
+
+void ExamRunTest::refusedDrawCannotPass_data()
+{
+    QTest::addColumn<int>("exam");
+    QTest::newRow("exam 1") << 1;
+    QTest::newRow("exam 2") << 2;
+    QTest::newRow("exam 3") << 3;
+}
+
+// A bank too small to draw from leaves the exam without a question: nothing
+// can be wrong in it, and nothing was answered, so it cannot pass.
+void ExamRunTest::refusedDrawCannotPass()
+{
+    QFETCH(int, exam);
+    FixtureBank fixture(3);
+    fixture.addSimpleQuestions(exam, 10);
+    DialogRecorder dialogs;
+    ui::FormBase *window = startExamFromMenu(dialogs, QStringLiteral("Alice"), exam);
+    QVERIFY(window);
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Request is greated than the total number of records."));
+    click(window, "cmdEndExam");
+
+    ui::FormBase *sheet = visibleWindow("Form3");
+    QVERIFY(sheet);
+    QCOMPARE(labelText(sheet, "lblScoreObtained"), QStringLiteral("0/1000"));
+    QCOMPARE(labelText(sheet, "Label1"), QStringLiteral("Sorry, please try again!"));
 }
 
 QTEST_MAIN(ExamRunTest)

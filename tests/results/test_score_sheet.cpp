@@ -1,8 +1,14 @@
 #include "results_fixture.h"
 
+#include "results/score_sheet.h"
 #include "results/scoring.h"
+#include "shell/control_table.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 using namespace quizdesk;
@@ -19,11 +25,16 @@ private slots:
     void scoreRules_data();
     void scoreRules();
     void headingShowsCandidateAndTime();
+    void fixedCaptions();
+    void dateFollowsTheLocale_data();
+    void dateFollowsTheLocale();
     void answerRule_data();
     void answerRule();
     void categoryBreakdown();
     void anyNumberOfCategories_data();
     void anyNumberOfCategories();
+    void upToTenCategoriesShowWithoutScrolling_data();
+    void upToTenCategoriesShowWithoutScrolling();
     void reviewAndBackScoresNothingAgain();
     void nextExamReplacesCategoryRows();
     void exitClearsThatExamOnly_data();
@@ -106,6 +117,52 @@ void ScoreSheetTest::headingShowsCandidateAndTime()
     QVERIFY(labelText(sheet, "lblExamDate").contains(QStringLiteral("5")));
 }
 
+void ScoreSheetTest::fixedCaptions()
+{
+    FixtureBank fixture(1);
+    fixture.addSimpleQuestions(1, 65);
+    drawn(fixture, idRange(65));
+    ui::FormBase *sheet = showScoreSheet(1);
+    QCOMPARE(sheet->windowTitle(), QStringLiteral("Score Sheet"));
+    const QList<QPair<const char *, QString>> labels = {
+        {"Label4", "Name"},
+        {"lblDate", "Date"},
+        {"lblPassingScore", "Pass Score:"},
+        {"lblYourScore", "Your Score:"},
+        {"Label2", "S e c t i o n w i s e  S c o r i n g"},
+        {"Label3", "% Correct"},
+    };
+    for (const auto &[name, caption] : labels)
+        QCOMPARE(labelText(sheet, name), caption);
+    const QList<QPair<const char *, QString>> buttons = {
+        {"cmdPrint", "&Print"}, {"CmdAnswers", "&View Wrong Answers"}, {"CmdExit", "&Exit "}};
+    for (const auto &[name, caption] : buttons)
+        QCOMPARE(sheet->findChild<QPushButton *>(QString::fromUtf8(name))->text(), caption);
+}
+
+void ScoreSheetTest::dateFollowsTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("United States") << "en_US" << "3/5/24";
+    QTest::newRow("United Kingdom") << "en_GB" << "05/03/2024";
+    QTest::newRow("Germany") << "de_DE" << "05.03.24";
+    // The C locale's short form names the month: no numeric form of its own.
+    QTest::newRow("C") << "C" << "2024-03-05";
+    // "05. 03. 2024." is wider than the label.
+    QTest::newRow("Croatia") << "hr_HR" << "2024-03-05";
+}
+
+void ScoreSheetTest::dateFollowsTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    auto *label = ui::windows().window(QStringLiteral("Form3"))->findChild<QLabel *>(QStringLiteral("lblExamDate"));
+    const QString text = scoreSheetDate(QDate(2024, 3, 5), QLocale(locale), label);
+    QCOMPARE(text, shown);
+    QVERIFY(label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width());
+}
+
 void ScoreSheetTest::answerRule_data()
 {
     QTest::addColumn<std::vector<int>>("key");
@@ -170,6 +227,11 @@ void ScoreSheetTest::categoryBreakdown()
     auto *scores = sheet->findChild<QTableView *>(QStringLiteral("DBGrid2"));
     QCOMPARE(categories->model()->rowCount(), 3);
     QCOMPARE(scores->model()->rowCount(), 3);
+    QStringList described;
+    for (int column = 0; column < categories->model()->columnCount(); ++column)
+        if (!categories->isColumnHidden(column))
+            described << categories->model()->index(1, column).data().toString();
+    QCOMPARE(described, (QStringList{"2", "Category 1"}));
     QStringList shown;
     for (int column = 0; column < scores->model()->columnCount(); ++column)
         if (!scores->isColumnHidden(column))
@@ -205,6 +267,37 @@ void ScoreSheetTest::anyNumberOfCategories()
     QCOMPARE(fixture.scalar(QStringLiteral("SELECT count(*) FROM cat_scores")).toInt(), categories);
     if (categories > 0)
         QCOMPARE(labelText(sheet, qPrintable(QStringLiteral("Lbl_score_%1").arg(categories - 1))), QStringLiteral("100"));
+}
+
+void ScoreSheetTest::upToTenCategoriesShowWithoutScrolling_data()
+{
+    QTest::addColumn<int>("categories");
+    QTest::newRow("eight") << 8;
+    QTest::newRow("nine") << 9;
+    QTest::newRow("ten") << 10;
+}
+
+// Every line shows in the grids' fixed places, on the screen and so in the
+// printed image of the window, and the text fits its line.
+void ScoreSheetTest::upToTenCategoriesShowWithoutScrolling()
+{
+    QFETCH(int, categories);
+    FixtureBank fixture(categories);
+    fixture.addSimpleQuestions(1, 65);
+    drawn(fixture, idRange(65));
+    ui::FormBase *sheet = showScoreSheet(1);
+    const QList<QPair<const char *, ui::Place>> grids = {{"DBGrid1", {465, 4365, 6525, 2010}},
+                                                         {"DBGrid2", {6975, 4365, 1020, 2010}}};
+    for (const auto &[name, place] : grids) {
+        auto *grid = sheet->findChild<QTableView *>(QString::fromUtf8(name));
+        QCOMPARE(grid->geometry(), ui::twipsToPixels(place));
+        QCOMPARE(grid->model()->rowCount(), categories);
+        const int last = categories - 1;
+        QVERIFY2(grid->rowViewportPosition(last) + grid->rowHeight(last) <= grid->viewport()->height(), name);
+        QCOMPARE(grid->verticalScrollBar()->maximum(), 0);
+        QVERIFY(grid->fontMetrics().height() < grid->rowHeight(0)); // the text and the grid line
+        QCOMPARE(grid->rowHeight(0), sheet->findChild<QTableView *>(QStringLiteral("DBGrid1"))->rowHeight(0));
+    }
 }
 
 void ScoreSheetTest::reviewAndBackScoresNothingAgain()
@@ -250,6 +343,8 @@ void ScoreSheetTest::nextExamReplacesCategoryRows()
     QCOMPARE(labelText(second, "lblScoreObtained"), QStringLiteral("753/1000"));
     const auto rows = fixture.rows(QStringLiteral("SELECT Cat_correct FROM cat_scores ORDER BY row_no"));
     QCOMPARE(rows.size(), 3);
+    for (const char *grid : {"DBGrid1", "DBGrid2"})
+        QCOMPARE(second->findChild<QTableView *>(QString::fromUtf8(grid))->model()->rowCount(), 3);
     QCOMPARE(rows[0][0].toInt() + rows[1][0].toInt() + rows[2][0].toInt(), 49);
 }
 

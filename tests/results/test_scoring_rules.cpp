@@ -21,19 +21,24 @@ void ScoringRulesTest::examScore_data()
     QTest::addColumn<int>("exam");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("questionCount");
+    QTest::addColumn<int>("drawn");
     QTest::addColumn<int>("score");
 
-    QTest::newRow("exam 1, 0 of 65") << 1 << 0 << 65 << 0;
-    QTest::newRow("exam 1, 49 of 65") << 1 << 49 << 65 << 753;
-    QTest::newRow("exam 1, 50 of 65") << 1 << 50 << 65 << 769;
-    QTest::newRow("exam 1, 52 of 65") << 1 << 52 << 65 << 800;
-    QTest::newRow("exam 1, 65 of 65") << 1 << 65 << 65 << 1000;
-    QTest::newRow("exam 2, 15 wrong of 65") << 2 << 15 << 65 << 769;
-    QTest::newRow("exam 3, 0 wrong") << 3 << 0 << 65 << 1000;
-    QTest::newRow("demo, 15 of 20") << 1 << 15 << 20 << 750;
-    QTest::newRow("demo, 16 of 20") << 1 << 16 << 20 << 800;
-    QTest::newRow("no questions") << 1 << 0 << 0 << 0;
-    QTest::newRow("no exam") << 4 << 10 << 65 << 0;
+    QTest::newRow("exam 1, 0 of 65") << 1 << 0 << 65 << 65 << 0;
+    QTest::newRow("exam 1, 49 of 65") << 1 << 49 << 65 << 65 << 753;
+    QTest::newRow("exam 1, 50 of 65") << 1 << 50 << 65 << 65 << 769;
+    QTest::newRow("exam 1, 52 of 65") << 1 << 52 << 65 << 65 << 800;
+    QTest::newRow("exam 1, 65 of 65") << 1 << 65 << 65 << 65 << 1000;
+    QTest::newRow("exam 2, 15 wrong of 65") << 2 << 15 << 65 << 65 << 769;
+    QTest::newRow("exam 3, 0 wrong") << 3 << 0 << 65 << 65 << 1000;
+    QTest::newRow("demo, 15 of 20") << 1 << 15 << 20 << 20 << 750;
+    QTest::newRow("demo, 16 of 20") << 1 << 16 << 20 << 20 << 800;
+    QTest::newRow("no questions") << 1 << 0 << 0 << 0 << 0;
+    QTest::newRow("no exam") << 4 << 10 << 65 << 65 << 0;
+    // A refused draw leaves nothing to count wrong, and nothing answered.
+    QTest::newRow("exam 1, nothing drawn") << 1 << 0 << 65 << 0 << 0;
+    QTest::newRow("exam 2, nothing drawn") << 2 << 0 << 65 << 0 << 0;
+    QTest::newRow("exam 3, nothing drawn") << 3 << 0 << 65 << 0 << 0;
 }
 
 void ScoringRulesTest::examScore()
@@ -41,8 +46,9 @@ void ScoringRulesTest::examScore()
     QFETCH(int, exam);
     QFETCH(int, count);
     QFETCH(int, questionCount);
+    QFETCH(int, drawn);
     QFETCH(int, score);
-    QCOMPARE(scoring::examScore(exam, count, questionCount), score);
+    QCOMPARE(scoring::examScore(exam, count, questionCount, drawn), score);
 }
 
 void ScoringRulesTest::categoryPercent_data()

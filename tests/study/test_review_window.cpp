@@ -18,6 +18,8 @@ private slots:
     void init();
     void cleanup();
     void firstOpeningShowsQuestionOne();
+    void eachReviewShowsItsOwnExam_data();
+    void eachReviewShowsItsOwnExam();
     void nextAndPreviousStopAtTheEnds();
     void answerControls_data();
     void answerControls();
@@ -92,6 +94,35 @@ void TestReviewWindow::firstOpeningShowsQuestionOne()
     click(review, "Picture1");
     QVERIFY(review->isVisible());
     QVERIFY(!shownNow("Form2C"));
+}
+
+void TestReviewWindow::eachReviewShowsItsOwnExam_data()
+{
+    QTest::addColumn<int>("exam");
+    QTest::newRow("exam 1") << 1;
+    QTest::newRow("exam 2") << 2;
+    QTest::newRow("exam 3") << 3;
+}
+
+// Each review window pages through its own exam's key, under its own
+// caption and counter; the keys differ by their IDs.
+void TestReviewWindow::eachReviewShowsItsOwnExam()
+{
+    QFETCH(int, exam);
+    m_bank->addQuestions(2, {{201, 0, "single_answer", {2}, ""}, {202, 0, "single_answer", {3}, ""}});
+    m_bank->addQuestions(3, {{301, 0, "single_answer", {4}, ""}, {302, 0, "single_answer", {1}, ""}});
+    ui::FormBase *review = openReview(exam);
+    QVERIFY(review && review->isVisible());
+    QCOMPARE(review->objectName(), QStringLiteral("Form1%1").arg(exam));
+    QCOMPARE(review->windowTitle(), QStringLiteral("Review - Exam #%1").arg(exam));
+    const QByteArray counter = QStringLiteral("LblRec_Count%1%1").arg(exam).toUtf8();
+    const int firstId = exam == 1 ? 1 : exam * 100 + 1;
+    for (int position = 1; position <= 2; ++position) {
+        QCOMPARE(text(review, counter.constData()), QString::number(position));
+        QCOMPARE(text(review, "Text1"), QString::number(firstId + position - 1));
+        QCOMPARE(text(review, "text2_0"), QStringLiteral("Question %1?").arg(firstId + position - 1));
+        click(review, "CmdNextQ");
+    }
 }
 
 void TestReviewWindow::nextAndPreviousStopAtTheEnds()
