@@ -56,7 +56,13 @@ run_case() {
       ;;
   esac
   sleep 0.5
-  xdotool windowactivate --sync "$(main_window)"
+  local shown
+  shown=$(xdotool search --onlyvisible --classname "$name" | wc -l)
+  if [ "$shown" -lt 2 ]; then
+    echo "FAIL: the $state window did not open over the main window"
+    exit 1
+  fi
+  xdotool windowactivate --sync "$(main_window)" 2>/dev/null
   keys alt+e e
   sleep 1
   keys Return # Yes, the default answer of "Do you really want to Quit?"
