@@ -229,13 +229,14 @@ void TestBankBuilder::realContentKeepsTheInvariants_data()
 {
     QTest::addColumn<QString>("testInformation");
     QTest::addColumn<QStringList>("banks");
+    QTest::addColumn<QString>("edition");
     QTest::addColumn<int>("minimumRows");
     QTest::addColumn<int>("minimumExhibits");
     QTest::addColumn<QSize>("exhibitBox");
 
     QTest::newRow("crv09.mdb") << "test_information.yaml" << QStringList{"exam1.yaml", "exam2.yaml", "exam3.yaml"}
-                               << 90 << 8 << QSize(729, 473);
-    QTest::newRow("crv009.mdb") << "demo/test_information.yaml" << QStringList{"demo/exam1.yaml"} << 25 << 3
+                               << "full" << 90 << 8 << QSize(729, 473);
+    QTest::newRow("crv009.mdb") << "demo/test_information.yaml" << QStringList{"demo/exam1.yaml"} << "demo" << 25 << 3
                                 << QSize(545, 401);
 }
 
@@ -243,6 +244,7 @@ void TestBankBuilder::realContentKeepsTheInvariants()
 {
     QFETCH(QString, testInformation);
     QFETCH(QStringList, banks);
+    QFETCH(QString, edition);
     QFETCH(int, minimumRows);
     QFETCH(int, minimumExhibits);
     QFETCH(QSize, exhibitBox);
@@ -257,7 +259,8 @@ void TestBankBuilder::realContentKeepsTheInvariants()
     QTemporaryDir dir;
     const QString db = dir.filePath(QTest::currentDataTag());
     const BuildResult result = runBuilder(db, content.filePath("categories.yaml"), content.filePath(testInformation),
-                                          content.filePath("exhibits"), bankPaths);
+                                          content.filePath("exhibits"), bankPaths,
+                                          {"--edition", edition, "--objectives", content.filePath("objectives.yaml")});
     QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
 
     const int categories = column(db, "SELECT count(*) FROM cat").value(0).toInt();
