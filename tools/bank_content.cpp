@@ -408,6 +408,18 @@ bool writeContent(DatabaseWriter &db, const std::vector<Category> &categories, c
 
 } // namespace
 
+// The exhibit window's picture box (study/exhibit_window.cpp: 10935 × 7095 twips in the
+// full edition, 8175 × 6015 in the demo) in pixels at 96 dots per inch.
+QSize exhibitBox(Edition edition)
+{
+    switch (edition) {
+    case Edition::Full: return {729, 473};
+    case Edition::Demo: return {545, 401};
+    case Edition::Unchecked: break;
+    }
+    return {};
+}
+
 bool readCategories(const QString &file, std::vector<Category> *categories, QString *error)
 {
     YAML::Node root;

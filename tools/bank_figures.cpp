@@ -46,16 +46,6 @@ QString extentText(const ExhibitExtent &extent)
 
 } // namespace
 
-QSize exhibitBox(Edition edition)
-{
-    switch (edition) {
-    case Edition::Full: return {729, 473};
-    case Edition::Demo: return {545, 401};
-    case Edition::Unchecked: break;
-    }
-    return {};
-}
-
 double lengthPickCredit(const Question &q, bool longest)
 {
     // Lengths negated for the shortest pick, so that "longer" always means picked first.

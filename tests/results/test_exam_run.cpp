@@ -66,6 +66,8 @@ void ExamRunTest::fromMenuToExitAndAgain()
     ui::FormBase *exam = startExamFromMenu(dialogs, QStringLiteral("Alice"));
     QVERIFY(exam);
     const QPointer<ui::FormBase> firstExam = exam;
+    tick(exam);
+    QCOMPARE(labelText(exam, "lblClock"), QStringLiteral("01:29:59"));
     // Even questions answered right, odd ones with the next choice along.
     int right = 0;
     for (int shown = 0; shown < 65; ++shown) {

@@ -2,8 +2,10 @@
 # Exit answered Yes ends the real program, also while the test information
 # screen, the instructions dialog or a help page is still open. The program
 # runs on an X server of its own under a window manager and is driven by keys.
+# Every step waits for what it needs on the screen, never for a fixed time
+# alone, so that a busy machine only makes it slower.
 #   exit_ends_the_program.sh <program> <database>
-set -euo pipefail
+set -Eeuo pipefail
 program=$1
 database=$2
 
@@ -15,24 +17,43 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'echo "FAIL: step at line $LINENO did not succeed"' ERR
 
 # A copy of the program beside its database, so that it works in that folder.
 cp "$program" "$database" "$work/"
 name=$(basename "$program")
 
+# Polls a condition for up to 60 s (a busy machine starts programs slowly).
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 1 600); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  echo "FAIL: timed out waiting for $what"
+  exit 1
+}
+
 # Xvfb picks a free display and writes its number to the file.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+wait_until "the X server" test -s "$work/display"
 export DISPLAY=":$(head -n1 "$work/display")"
 openbox >/dev/null 2>&1 &
 pids+=($!)
-sleep 0.5
+wait_until "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
-# Waits (up to 15 s) for a visible window whose title matches.
-wait_for() { timeout 15 xdotool search --sync --onlyvisible --name "$1" >/dev/null; }
-keys() { for key in "$@"; do xdotool key --delay 100 "$key"; sleep 0.3; done; }
+keys() { xdotool key --delay 100 "$@"; }
+shown_windows() { xdotool search --onlyvisible --classname "$name" 2>/dev/null | wc -l; }
+more_than() { [ "$(shown_windows)" -gt "$1" ]; }
+titled() { xdotool search --onlyvisible --name "$1"; }
+gone() { ! xdotool search --onlyvisible --name "$1"; }
 main_window() { xdotool search --onlyvisible --name '^Quillmark$' | head -n1; }
+activate_main() {
+  wait_until "the main window to take the keyboard" \
+    sh -c "xdotool windowactivate --sync $(main_window) && [ \"\$(xdotool getactivewindow)\" = $(main_window) ]"
+}
 
 # Opens the window `state` names over the main window, then Exit, Yes.
 run_case() {
@@ -40,33 +61,32 @@ run_case() {
   (cd "$work" && exec dbus-run-session -- "./$name" >/dev/null 2>&1) &
   local pid=$!
   pids+=("$pid")
-  wait_for '^Quillmark$'
-  sleep 0.5
+  wait_until "the main window" titled '^Quillmark$'
+  activate_main
   case "$state" in
     splash | dialog)
       keys alt+e Return
-      wait_for '^Type_Name$'
+      wait_until "the name prompt" titled '^Type_Name$'
       keys Return
-      sleep 1
-      [ "$state" = dialog ] && { keys Return; wait_for '^Please Note\.\.\.$'; }
+      wait_until "the name prompt to close" gone '^Type_Name$'
+      wait_until "the test information screen" more_than 1
+      if [ "$state" = dialog ]; then
+        keys Return
+        wait_until "the instructions dialog" titled '^Please Note\.\.\.$'
+      fi
       ;;
     help)
       keys alt+h n
-      wait_for '^Navigation$'
+      wait_until "the help page" titled '^Navigation$'
       ;;
   esac
-  sleep 0.5
-  local shown
-  shown=$(xdotool search --onlyvisible --classname "$name" | wc -l)
-  if [ "$shown" -lt 2 ]; then
-    echo "FAIL: the $state window did not open over the main window"
-    exit 1
-  fi
-  xdotool windowactivate --sync "$(main_window)" 2>/dev/null
+  local before
+  before=$(shown_windows)
+  activate_main
   keys alt+e e
-  sleep 1
-  keys Return # Yes, the default answer of "Do you really want to Quit?"
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait_until "the question \"Do you really want to Quit?\"" more_than "$before"
+  keys Return # Yes, the box's default answer
+  for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     echo "FAIL: Exit answered Yes left the program running with the $state window open"
     exit 1
