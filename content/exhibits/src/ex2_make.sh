@@ -197,38 +197,6 @@ ROWS
 line 0 "$y" 799 "$y" '#c0c4cc'
 render 800x$((y + 14)) white ex2_smart.png
 
-# ---------------------------------------------------------------- RAID manager (JPEG)
-rect 0 0 799 37 '#1e3a5f'
-txt 14 25 17 white "$BOLD" 'Array Manager  -  Controller 0 (slot 2)'
-txt 14 66 16 '#1e3a5f' "$BOLD" 'Virtual disks'
-rect 0 76 799 102 '#e6e9ef'
-for c in '14 VD' '70 Name' '150 RAID level' '270 Disks' '340 Capacity' '450 Hot spare' '570 State'; do txt ${c%% *} 95 14 '#111111' "$BOLD" "${c#* }"; done
-for c in '14 VD0' '70 DATA' '150 RAID 5' '270 4' '340 5.46 TB' '450 None'; do txt ${c%% *} 122 14 '#111111' "$SANS" "${c#* }"; done
-txt 570 122 14 '#d9822b' "$BOLD" 'DEGRADED'
-line 0 132 799 132 '#c0c4cc'
-txt 14 166 16 '#1e3a5f' "$BOLD" 'Physical disks'
-rect 0 176 799 202 '#e6e9ef'
-for c in '14 Slot' '100 Model' '250 Size' '340 Member of' '470 State'; do txt ${c%% *} 195 14 '#111111' "$BOLD" "${c#* }"; done
-y=202
-for d in 0 1 2 3; do
-  [ $d -eq 2 ] && rect 0 "$y" 799 $((y + 26)) '#fbe0e0'
-  txt 14 $((y + 18)) 14 '#111111' "$SANS" "Disk $d"
-  txt 100 $((y + 18)) 14 '#111111' "$SANS" 'HX2000-7K'
-  txt 250 $((y + 18)) 14 '#111111' "$SANS" '2.0 TB'
-  txt 340 $((y + 18)) 14 '#111111' "$SANS" 'VD0'
-  if [ $d -eq 2 ]; then txt 470 $((y + 18)) 14 '#c62828' "$BOLD" 'FAILED'; else txt 470 $((y + 18)) 14 '#2e8b3a' "$BOLD" 'Online'; fi
-  y=$((y + 26))
-done
-line 0 "$y" 799 "$y" '#c0c4cc'
-txt 14 340 16 '#1e3a5f' "$BOLD" 'Event log'
-lines 14 366 22 14 '#222222' "$MONO" \
-  '03/14 02:11:47  Disk 2: media error at LBA 0x1A3F92C0' \
-  '03/14 02:11:52  Disk 2: command timeout, device reset' \
-  '03/14 02:12:05  Disk 2: state changed Online -> Failed' \
-  '03/14 02:12:05  VD0: state changed Optimal -> Degraded' \
-  '03/14 02:12:05  VD0: no hot spare available, rebuild not started'
-render 800x480 white ex2_raid.jpg -quality 90
-
 # ---------------------------------------------------------------- Linux permissions (PNG)
 rect 0 0 799 31 '#2d2d2d'
 txt 12 22 15 '#e0e0e0' "$SANS" 'kim@ops-srv01: /opt/scripts'

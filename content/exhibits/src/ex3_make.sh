@@ -47,32 +47,6 @@ fit -size 800x500 xc:'#eef1f5' \
   -depth 8 "$OUT/ex3_router_portfwd.png"
 
 # ---------------------------------------------------------------------------
-# 2. ipconfig output from a workstation (PNG)
-IPC='C:\\Users\\mfarrow> ipconfig /all
-
-Ethernet adapter Ethernet:
-
-   Connection-specific DNS Suffix  . :
-   Description . . . . . . . . . . . : Intel(R) Ethernet Connection I219-LM
-   Physical Address. . . . . . . . . : 3C-52-82-1A-44-0F
-   DHCP Enabled. . . . . . . . . . . : Yes
-   Autoconfiguration Enabled . . . . : Yes
-   Link-local IPv6 Address . . . . . : fe80::7c1d:2b9a:e41:6c3%12(Preferred)
-   Autoconfiguration IPv4 Address. . : 169.254.87.12(Preferred)
-   Subnet Mask . . . . . . . . . . . : 255.255.0.0
-   Default Gateway . . . . . . . . . :
-   DNS Servers . . . . . . . . . . . : fec0:0:0:ffff::1%1
-                                       fec0:0:0:ffff::2%1
-   NetBIOS over Tcpip. . . . . . . . : Enabled
-
-C:\\Users\\mfarrow>'
-fit -size 800x500 xc:'#0c0c0c' \
-  -fill '#d9d9d9' -draw 'rectangle 0,0 800,30' \
-  -fill '#1a1a1a' -font $SANS -pointsize 15 -annotate +12+21 'Command Prompt' \
-  -fill '#cccccc' -font $MONO -pointsize 14 -interline-spacing 4 -annotate +12+56 "$IPC" \
-  -depth 8 "$OUT/ex3_ipconfig.png"
-
-# ---------------------------------------------------------------------------
 # 3. Event log excerpt (JPEG)
 fit -size 800x500 xc:white \
   -fill '#f0f0f0' -draw 'rectangle 0,0 800,32' \
