@@ -1,7 +1,7 @@
 #include "data/record_view.h"
 
 #include "data/jet_dialect.h"
-#include "editions/edition.h"
+#include "platform/data_location.h"
 
 #include "build_settings.h"
 
@@ -21,7 +21,7 @@ RecordView::~RecordView() { storeEdits(); }
 
 void RecordView::declare(Kind kind, const QString &recordSource)
 {
-    m_databaseName = QString::fromUtf8(currentEdition().databaseFile);
+    m_databaseName = platform::databasePath();
     m_connect = QStringLiteral(";pwd=" QUIZDESK_DB_PASSWORD);
     m_kind = kind;
     m_recordSource = recordSource;

@@ -15,7 +15,7 @@ std::shared_ptr<Connection> Connection::open(const QString &fileName, QString *e
     if (!info.exists()) {
         if (error)
             *error = QStringLiteral("The file %1 was not found in %2.")
-                         .arg(fileName, QDir::toNativeSeparators(QDir::currentPath()));
+                         .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
         return {};
     }
     sqlite3 *db = nullptr;

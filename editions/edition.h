@@ -16,13 +16,15 @@ struct MenuEntryText {
 
 struct Edition {
     bool demo;
-    const char *databaseFile;        // opened by bare name in the working folder
+    const char *databaseFile;        // file name; platform/data_location.h says in which folder
     int questionsDrawn;              // handed to the draw by the exam window
     int questionCount;               // divisor of the score
     int examMinutes;                 // the countdown's limit
     int passScore;
     std::span<const int> examsOffered;   // exam numbers with windows in this deliverable
-    const char *productName;
+    const char *productName;         // the application's display name
+    const char *internalName;        // the application's name; names its per-user folders
+    const char *desktopFileName;     // the launcher's id, without ".desktop"
     const char *namePromptDefault;
     const char *instructionsText;
     const char *scoreSheetTitle;

@@ -1,8 +1,8 @@
 #include "exam/exam_statements.h"
 
 #include "data/database.h"
-#include "editions/edition.h"
 #include "exam/exam_state.h"
+#include "platform/data_location.h"
 
 namespace quizdesk {
 
@@ -22,7 +22,7 @@ bool clearExamMarks(int exam, QString *error)
         return false;
     }
     data::Database db;
-    if (!db.open(QString::fromUtf8(currentEdition().databaseFile))) {
+    if (!db.open(platform::databasePath())) {
         *error = db.errorString();
         return false;
     }

@@ -7,6 +7,7 @@
 #include "exam/exam_state.h"
 #include "exam/exam_statements.h"
 #include "exam/question_draw.h"
+#include "platform/data_location.h"
 #include "platform/message_box.h"
 #include "shell/clickable.h"
 #include "shell/window_registry.h"
@@ -325,7 +326,7 @@ void Form211::Command1_Click()
         return; // no question, no answer to show
     // The ID comes from the record, not from the box on screen.
     const QString id = m_iis->value(QStringLiteral("tblrandom.ID")).toString();
-    if (!m_showAnswerDb.isOpen() && !m_showAnswerDb.open(QString::fromUtf8(currentEdition().databaseFile))) {
+    if (!m_showAnswerDb.isOpen() && !m_showAnswerDb.open(platform::databasePath())) {
         platform::dialogs().message(m_showAnswerDb.errorString());
         return;
     }

@@ -1,8 +1,8 @@
 #include "exam/question_draw.h"
 
 #include "data/database.h"
-#include "editions/edition.h"
 #include "exam/exam_state.h"
+#include "platform/data_location.h"
 #include "platform/random_source.h"
 
 #include <cmath>
@@ -37,7 +37,7 @@ DrawResult failure(const QString &message)
 DrawResult DrawQuestions(int count)
 {
     data::Database db;
-    if (!db.open(QString::fromUtf8(currentEdition().databaseFile)))
+    if (!db.open(platform::databasePath()))
         return failure(db.errorString());
     // One commit for the whole draw: the candidate does not wait on a disk
     // write per question, and an interrupted draw leaves the previous one.

@@ -6,6 +6,7 @@
 #include "editions/edition.h"
 #include "exam/exam_state.h"
 #include "platform/clock.h"
+#include "platform/data_location.h"
 #include "platform/message_box.h"
 #include "shell/window_registry.h"
 
@@ -244,7 +245,7 @@ void Form3::scoreExam()
     state.QuestionCount = currentEdition().questionCount;
     QString error;
     // cat_scores is emptied before Data4 opens on it.
-    if (!scoring::clearCategoryScores(QString::fromUtf8(currentEdition().databaseFile), &error)) {
+    if (!scoring::clearCategoryScores(platform::databasePath(), &error)) {
         tell(error);
         return;
     }
@@ -328,7 +329,7 @@ void Form3::CmdExit_Click()
     const QString reset = scoring::resetStatement(state.SelectedExam);
     if (!reset.isEmpty()) {
         data::Database db;
-        if (!db.open(QString::fromUtf8(currentEdition().databaseFile)) || !db.execute(reset))
+        if (!db.open(platform::databasePath()) || !db.execute(reset))
             tell(QStringLiteral("The answers of this exam could not be cleared: %1").arg(db.errorString()));
     }
     state.QuestionNumber = 0;

@@ -2,10 +2,12 @@
 
 #include "editions/edition.h"
 #include "exam/exam_state.h"
+#include "platform/data_location.h"
 #include "shell/window_registry.h"
 #include "study/study_rules.h"
 #include "study/window_return.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -43,17 +45,18 @@ EditionDifferences editionDifferences()
     return currentEdition().demo ? EditionDifferences{kDemoControls, true} : EditionDifferences{kFullControls, false};
 }
 
-QString unreadableText(const QString &fileName, const QImageReader &reader)
+// `name` is the question's exhibit name, `path` where the program looked for it.
+QString unreadableText(const QString &name, const QString &path, const QImageReader &reader)
 {
-    if (fileName.isEmpty())
+    if (name.isEmpty())
         return QStringLiteral("This question names no exhibit picture.");
-    if (!QFileInfo(fileName).isFile())
+    if (!QFileInfo(path).isFile())
         return QStringLiteral("The exhibit picture \"%1\" was not found in the folder %2.\n\n"
                               "Reinstall the program's pictures, then open the exhibit again.")
-            .arg(fileName, QFileInfo(fileName).absolutePath());
+            .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     return QStringLiteral("The exhibit picture \"%1\" could not be read (%2).\n\n"
                           "Reinstall the program's pictures, then open the exhibit again.")
-        .arg(fileName, reader.errorString());
+        .arg(name, reader.errorString());
 }
 
 } // namespace
@@ -94,15 +97,16 @@ void Form2C::onUnload()
 void Form2C::loadPicture()
 {
     QLabel *box = m_controls.label(QStringLiteral("Picture1"));
-    // The name is taken as stored: no folder or extension is added, so a
-    // relative name is found from the working folder.
-    const QString fileName = examState().hasExhibit() ? examState().ExhibitName.toString() : QString();
-    QImageReader reader(fileName);
-    const QImage image = fileName.isEmpty() ? QImage() : reader.read();
+    // The name is taken as stored, without an extension added, and found in
+    // the program's picture folder.
+    const QString name = examState().hasExhibit() ? examState().ExhibitName.toString() : QString();
+    const QString path = platform::exhibitPath(name);
+    QImageReader reader(path);
+    const QImage image = path.isEmpty() ? QImage() : reader.read();
     if (image.isNull()) {
         box->setWordWrap(true);
         box->setAlignment(Qt::AlignCenter);
-        box->setText(unreadableText(fileName, reader));
+        box->setText(unreadableText(name, path, reader));
         return;
     }
     // Unscaled at the top left; the label clips what lies beyond its edges.

@@ -42,10 +42,12 @@ QVariant columnValue(sqlite3_stmt *stmt, int i)
 
 FixtureBank::FixtureBank(int categories, const QString &fileName)
     : m_previousDir(QDir::currentPath()),
+      m_previousLocation(platform::dataLocation()),
       m_fileName(fileName.isEmpty() ? QString::fromUtf8(currentEdition().databaseFile) : fileName),
       m_categories(categories)
 {
     QDir::setCurrent(m_dir.path());
+    platform::setDataLocation({m_dir.path(), m_dir.path(), {}});
     QString error;
     if (!schema::createQuestionDatabase(databasePath(), &error))
         qFatal("fixture bank: %s", qPrintable(error));
@@ -55,7 +57,11 @@ FixtureBank::FixtureBank(int categories, const QString &fileName)
                         "'A small bank for tests.', 'No warranty.', '65')"));
 }
 
-FixtureBank::~FixtureBank() { QDir::setCurrent(m_previousDir); }
+FixtureBank::~FixtureBank()
+{
+    QDir::setCurrent(m_previousDir);
+    platform::setDataLocation(m_previousLocation);
+}
 
 QString FixtureBank::databasePath() const { return m_dir.filePath(m_fileName); }
 

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "platform/data_location.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 #include <initializer_list>
 #include <vector>
 
-// A temporary working folder holding a small question database made for one
-// test. The folder becomes the working folder while the object lives, since
-// the program opens its files by bare name.
+// A temporary folder holding a small question database made for one test.
+// While the object lives it is the program's data folder and picture folder,
+// and the working folder too, so that tests may name its files bare.
 namespace quizdesk::test {
 
 struct FixtureQuestion {
@@ -47,6 +49,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_previousDir;
+    platform::DataLocation m_previousLocation;
     QString m_fileName;
     int m_categories;
 };

@@ -1,0 +1,79 @@
+#include "platform/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+namespace quizdesk::platform {
+
+namespace {
+
+constexpr int kAnswerMs = 2000;
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString &dataFolder, const QString &name, QObject *parent)
+    : QObject(parent),
+      m_lockPath(QDir(dataFolder).absoluteFilePath(name + QStringLiteral(".lock"))),
+      m_lock(m_lockPath)
+{
+    // A running copy's lock never ages into a stale one; only a dead owner makes it stale.
+    m_lock.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+SingleInstance::Result SingleInstance::acquire(QString *error)
+{
+    QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
+    if (m_lock.tryLock(0)) {
+        listen();
+        return Result::Running;
+    }
+    if (m_lock.error() == QLockFile::LockFailedError)
+        return Result::AlreadyRunning;
+    *error = QStringLiteral("The lock file %1 could not be created.").arg(QDir::toNativeSeparators(m_lockPath));
+    return Result::Unlocked;
+}
+
+bool SingleInstance::askRunningCopyToShow()
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    if (!socket.waitForConnected(kAnswerMs))
+        return false;
+    socket.write("show\n");
+    const bool sent = socket.waitForBytesWritten(kAnswerMs);
+    socket.disconnectFromServer();
+    return sent;
+}
+
+// Named after the lock file's absolute path: the same folder, the same name.
+QString SingleInstance::serverName() const
+{
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(m_lockPath), QCryptographicHash::Sha1).toHex();
+    return QStringLiteral("quizdesk-") + QString::fromLatin1(hash.left(20));
+}
+
+void SingleInstance::listen()
+{
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // Holding the lock, any socket of that name is a dead copy's leftover.
+    QLocalServer::removeServer(serverName());
+    if (!m_server->listen(serverName()))
+        return; // later starts still find the lock; they only cannot bring this copy forward
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::takeConnections);
+}
+
+// A connection is the whole request; what it sends is not needed.
+void SingleInstance::takeConnections()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        emit showRequested();
+    }
+}
+
+} // namespace quizdesk::platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+
+// One running copy of the program per data folder: every copy works on the
+// same database file, and two would clear each other's marks. A lock file in
+// the data folder says who runs; a local socket named after that folder lets
+// a later start ask the running copy to come to the front.
+namespace quizdesk::platform {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Result { Running, AlreadyRunning, Unlocked };
+
+    // `name` tells the lock file apart from other programs' in the same folder.
+    SingleInstance(const QString &dataFolder, const QString &name, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the lock, taking over the stale lock of a copy that was killed.
+    // Unlocked: the lock file cannot be written (a read-only folder); the
+    // program may still read, and *error says why there is no lock.
+    Result acquire(QString *error);
+    // From a later start: asks the running copy to come to the front.
+    // Returns whether it answered.
+    bool askRunningCopyToShow();
+
+    QString lockFilePath() const { return m_lockPath; }
+
+signals:
+    void showRequested();
+
+private:
+    void listen();
+    void takeConnections();
+    QString serverName() const;
+
+    QString m_lockPath;
+    QLockFile m_lock;
+    QLocalServer *m_server = nullptr;
+};
+
+} // namespace quizdesk::platform

@@ -1,0 +1,213 @@
+#include "shell/display_check.h"
+#include "support/fixture_bank.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+using namespace quizdesk;
+
+namespace {
+
+constexpr int kStartMs = 20000;
+
+// The real program, copied beside a fixture bank so that it works there in
+// portable mode: the fixture's folder is its data folder.
+class ProgramCopy {
+public:
+    explicit ProgramCopy(const test::FixtureBank &bank)
+        : m_path(QDir(bank.path()).filePath(QFileInfo(QUIZDESK_PROGRAM).fileName()))
+    {
+        if (!QFile::exists(m_path) && !QFile::copy(QUIZDESK_PROGRAM, m_path))
+            qFatal("cannot copy the program to %s", qPrintable(m_path));
+    }
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+QProcessEnvironment environment(const QString &platform, const QString &display = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"})
+        env.remove(QString::fromLatin1(name));
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:"); // no stray bus daemon is started
+    if (!platform.isEmpty())
+        env.insert("QT_QPA_PLATFORM", platform);
+    if (!display.isEmpty())
+        env.insert("DISPLAY", display);
+    return env;
+}
+
+void start(QProcess &process, const QString &program, const QProcessEnvironment &env)
+{
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(QDir::rootPath()); // the program must not depend on where it is started
+    process.start(program, {});
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The pid written into the lock file, 0 while there is none.
+qint64 lockOwner(const QString &lockFile)
+{
+    QFile file(lockFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readLine().trimmed().toLongLong();
+}
+
+bool waitForLockOwner(const QString &lockFile, qint64 pid)
+{
+    return QTest::qWaitFor([&] { return lockOwner(lockFile) == pid; }, kStartMs);
+}
+
+void stop(QProcess &process);
+
+// Ends a program the test started, also when a check fails half-way.
+struct Running {
+    QProcess &process;
+    ~Running() { stop(process); }
+};
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+// An X server of its own, on the first free display number.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (m_server.waitForStarted() && m_server.waitForReadyRead(kStartMs))
+            m_name = ':' + QString::fromLatin1(m_server.readLine().trimmed());
+    }
+    ~VirtualDisplay() { stop(m_server); }
+    QString name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
+QString xdotool(const QString &display, const QStringList &arguments)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    tool.setProcessEnvironment(env);
+    tool.start("xdotool", arguments);
+    tool.waitForFinished(kStartMs);
+    return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+private slots:
+    void noDisplaySaysSoInOneLine_data();
+    void noDisplaySaysSoInOneLine();
+    void secondCopyIsRefusedAndLeavesTheFirstAlone();
+    void staleLockOfAKilledCopyIsTakenOver();
+};
+
+void TestSingleInstance::noDisplaySaysSoInOneLine_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("no display named") << "" << "";
+    QTest::newRow("X chosen, none named") << "xcb" << "";
+    // Display 4093 is far above what a test machine runs.
+    QTest::newRow("display named but not running") << "xcb" << ":4093";
+}
+
+void TestSingleInstance::noDisplaySaysSoInOneLine()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    test::FixtureBank bank;
+    ProgramCopy program(bank);
+    QProcess process;
+    start(process, program.path(), environment(platform, display));
+    QVERIFY(process.waitForFinished(kStartMs));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), QString::fromLatin1(ui::kNoDisplayMessage) + '\n');
+}
+
+void TestSingleInstance::secondCopyIsRefusedAndLeavesTheFirstAlone()
+{
+    VirtualDisplay display;
+    if (display.name().isEmpty())
+        QSKIP("Xvfb could not be started");
+    test::FixtureBank bank;
+    bank.addSimpleQuestions(1, 5);
+    ProgramCopy program(bank);
+    const QString lockFile = QDir(bank.path()).filePath("quizdesk.lock");
+    QProcess first;
+    Running firstRuns{first};
+    start(first, program.path(), environment("xcb", display.name()));
+    QVERIFY(waitForLockOwner(lockFile, first.processId()));
+    const QByteArray before = readAll(bank.databasePath());
+
+    QProcess second;
+    Running secondRuns{second};
+    start(second, program.path(), environment("xcb", display.name()));
+    QByteArray said;
+    const QByteArray refusal = "Quillmark is already running.\n";
+    QVERIFY2(QTest::qWaitFor([&] { return (said += second.readAllStandardError()).contains(refusal); }, kStartMs),
+             said.constData());
+    // The same words in a box that waits for OK; Return answers it and the copy ends.
+    const QString box = xdotool(display.name(), {"search", "--sync", "--onlyvisible", "--pid",
+                                                 QString::number(second.processId())});
+    QVERIFY2(!box.isEmpty(), "the second copy shows no box");
+    QCOMPARE(xdotool(display.name(), {"getwindowname", box.split('\n').constFirst()}), QString("Quillmark"));
+    xdotool(display.name(), {"windowfocus", "--sync", box.split('\n').constFirst(), "key", "Return"});
+    QVERIFY(second.waitForFinished(kStartMs));
+    QCOMPARE(second.exitCode(), 0);
+
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(lockOwner(lockFile), first.processId());
+    QVERIFY2(readAll(bank.databasePath()) == before, "the refused copy changed the database");
+}
+
+void TestSingleInstance::staleLockOfAKilledCopyIsTakenOver()
+{
+    test::FixtureBank bank;
+    ProgramCopy program(bank);
+    const QString lockFile = QDir(bank.path()).filePath("quizdesk.lock");
+    QProcess killed;
+    start(killed, program.path(), environment("offscreen"));
+    QVERIFY(waitForLockOwner(lockFile, killed.processId()));
+    killed.kill(); // SIGKILL: the lock file stays behind
+    QVERIFY(killed.waitForFinished(kStartMs));
+    QVERIFY(QFile::exists(lockFile));
+
+    QProcess next;
+    Running nextRuns{next};
+    start(next, program.path(), environment("offscreen"));
+    QVERIFY2(waitForLockOwner(lockFile, next.processId()), "the stale lock was not taken over");
+    QVERIFY(!next.waitForFinished(500)); // it keeps running
+    QVERIFY(!QString::fromLocal8Bit(next.readAllStandardError()).contains("already running"));
+}
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "test_single_instance.moc"
