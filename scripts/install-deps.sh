@@ -10,6 +10,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick dbus dbus-x11 openbox
   fonts-croscore fonts-liberation2 fonts-dejavu-core fonts-comic-neue fonts-ebgaramond
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()
