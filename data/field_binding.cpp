@@ -42,6 +42,10 @@ QVariant controlValue(QWidget *control)
     return {}; // labels only show
 }
 
+// A locked text box, or a button marked read-only, only shows its field: what
+// changed it (a program, an assistive tool) must not reach the database.
+bool showsOnly(const QWidget *control) { return control->property("readOnly").toBool(); }
+
 } // namespace
 
 FieldBinding::FieldBinding(RecordView *view, QObject *parent) : QObject(parent), m_view(view)
@@ -74,7 +78,7 @@ void FieldBinding::submit()
     if (m_loading || !m_view->hasCurrent())
         return;
     for (const Bound &bound : std::as_const(m_bound)) {
-        if (!bound.control)
+        if (!bound.control || showsOnly(bound.control))
             continue;
         const QVariant value = controlValue(bound.control);
         if (!value.isValid() || value == bound.shown)

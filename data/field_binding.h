@@ -14,7 +14,9 @@ class QWidget;
 // values of controls that changed since they were loaded are handed to the
 // view (which stores them if it is updatable); after it moves, the controls
 // show the new current record, or nothing when there is none. A control that
-// was not changed never writes, so a null field stays null.
+// was not changed never writes, so a null field stays null. A read-only
+// control (a locked text box, a button with the property readOnly) never
+// writes, whatever changed it.
 namespace quizdesk::data {
 
 class FieldBinding : public QObject {

@@ -9,6 +9,8 @@
 #include "exam/question_draw.h"
 #include "platform/data_location.h"
 #include "platform/message_box.h"
+#include "shell/accessible_text.h"
+#include "shell/choice_keys.h"
 #include "shell/clickable.h"
 #include "shell/window_registry.h"
 
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -67,6 +70,29 @@ const ControlSpec kControls[] = {
     {"cmdPrevQ", Kind::Button, "&Previous Question", {2385, 7440, 2535, 495}},
     {"CmdNextQ", Kind::Button, "&Next Question", {4905, 7440, 2655, 495}},
 };
+
+const AccessibleText kAccessibleTexts[] = {
+    {"Text1", "Question ID"},
+    {"Text3", "Question type"},
+    {"LblRec_Count", nullptr, "Question number"},
+    {"LblPause", nullptr, "Pauses or restarts the exam clock"},
+    {"lblClock", nullptr, "Time left"},
+    {"text2_0", "Question"},
+    {"Picture1", "Exhibit"},
+    {"text2_1", "Answer A"},
+    {"text2_2", "Answer B"},
+    {"text2_4", "Answer C"},
+    {"text2_5", "Answer D"},
+};
+
+// The answer boxes of choices 1 to 4.
+const char *const kAnswerBoxes[] = {"text2_1", "text2_2", "text2_4", "text2_5"};
+
+// The clock tells the candidate as it passes these times left.
+const struct {
+    qint64 seconds;
+    const char *text;
+} kTimeWarnings[] = {{300, "Time left: 5 minutes"}, {60, "Time left: 1 minute"}};
 
 // Fields of the question view shown by the text boxes; they are never
 // written back.
@@ -137,6 +163,7 @@ Form211::Form211() : FormBase(QStringLiteral("Form211"), Placement::Maximized)
     setupAnswerControls();
     setupNavigation();
     setupClock();
+    setupAccessibility();
 }
 
 void Form211::setupViews()
@@ -162,6 +189,28 @@ void Form211::setupAnswerControls()
 {
     for (int k = 0; k < 4; ++k)
         connect(m_options[k], &QRadioButton::clicked, this, [this, k] { optionClicked(k); });
+}
+
+void Form211::setupAccessibility()
+{
+    nameControls(m_controls, kAccessibleTexts);
+    for (int k = 0; k < 4; ++k) {
+        QPlainTextEdit *answer = m_controls.textBox(QString::fromUtf8(kAnswerBoxes[k]));
+        for (QAbstractButton *choice : {static_cast<QAbstractButton *>(m_checks[k]), static_cast<QAbstractButton *>(m_options[k])}) {
+            choice->setAccessibleName(choiceName(k));
+            describeByAnswer(choice, answer);
+        }
+    }
+    auto *keys = new ChoiceKeys(this);
+    connect(keys, &ChoiceKeys::choicePressed, this, &Form211::choiceKeyPressed);
+}
+
+void Form211::choiceKeyPressed(int choice)
+{
+    QAbstractButton *control = m_checks[choice]->isVisible() ? static_cast<QAbstractButton *>(m_checks[choice])
+                                                             : static_cast<QAbstractButton *>(m_options[choice]);
+    control->setFocus(Qt::ShortcutFocusReason);
+    control->click();
 }
 
 void Form211::setupNavigation()
@@ -198,6 +247,8 @@ void Form211::onLoad()
     applyAnswerControlRule();
     examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
     showExhibitButton();
+    // The question is what the candidate reads first; Tab goes on to the choices.
+    m_controls.widget(QStringLiteral("text2_0"))->setFocus();
     m_opening = false;
 }
 
@@ -275,7 +326,12 @@ void Form211::showQuestionNumber()
     m_controls.label(QStringLiteral("LblRec_Count"))->setText(QString::number(examState().QuestionNumber));
 }
 
-void Form211::showExhibitButton() { m_controls.widget(QStringLiteral("Picture1"))->setVisible(examState().hasExhibit()); }
+void Form211::showExhibitButton()
+{
+    QWidget *exhibit = m_controls.widget(QStringLiteral("Picture1"));
+    exhibit->setVisible(examState().hasExhibit());
+    describeExhibit(exhibit, examState().ExhibitName);
+}
 
 void Form211::CmdNextQ_Click()
 {
@@ -291,6 +347,7 @@ void Form211::CmdNextQ_Click()
     }
     examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
     showExhibitButton();
+    announceQuestion(m_controls.label(QStringLiteral("LblRec_Count")), m_controls.widget(QStringLiteral("text2_0")));
 }
 
 void Form211::cmdPrevQ_Click()
@@ -307,6 +364,7 @@ void Form211::cmdPrevQ_Click()
     }
     examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
     showExhibitButton();
+    announceQuestion(m_controls.label(QStringLiteral("LblRec_Count")), m_controls.widget(QStringLiteral("text2_0")));
 }
 
 void Form211::Picture1_Click()
@@ -368,7 +426,11 @@ void Form211::Timer1_Timer()
     SetExamMinutes();
     const qint64 limit = qint64(examState().ExamMinutes) * 60;
     ++m_elapsed;
-    m_controls.label(QStringLiteral("lblClock"))->setText(clockText(remainingSeconds(limit, m_elapsed)));
+    QLabel *clock = m_controls.label(QStringLiteral("lblClock"));
+    clock->setText(clockText(remainingSeconds(limit, m_elapsed)));
+    for (const auto &warning : kTimeWarnings)
+        if (limit - m_elapsed == warning.seconds)
+            announce(clock, QString::fromUtf8(warning.text));
     // While the opening waits on a message box the end waits too; the first
     // tick after the opening ends the exam.
     if (m_elapsed >= limit && !m_opening)

@@ -34,6 +34,7 @@ private:
     void setupAnswerControls();
     void setupNavigation();
     void setupClock();
+    void setupAccessibility();
 
     void openQuestions();
     void applyAnswerControlRule();
@@ -41,6 +42,9 @@ private:
     void showExhibitButton();
 
     void optionClicked(int choice);
+    // Keys 1 to 4 and A to D: ticks or clears the box of that choice, or
+    // selects its option, as a click on it does.
+    void choiceKeyPressed(int choice);
     void CmdNextQ_Click();
     void cmdPrevQ_Click();
     void Picture1_Click();

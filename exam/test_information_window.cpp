@@ -6,6 +6,7 @@
 #include "editions/edition.h"
 #include "platform/message_box.h"
 #include "shell/clickable.h"
+#include "shell/accessible_text.h"
 #include "shell/screen_placement.h"
 #include "shell/window_registry.h"
 
@@ -45,6 +46,14 @@ const ControlSpec kControls[] = {
     {"Label6", Kind::Label, "Number Of Questions", {240, 5640, 1575, 495}, kFieldFont},
     {"Text6", Kind::TextBox, "", {2040, 5640, 1215, 495}, kFieldFont, kNoColour, kNoColour, MultiLine | Locked},
     {"Command1", Kind::Button, "&Next >>", {3960, 6120, 3135, 495}, {"MS Sans Serif", 9.75, true}},
+};
+
+// The text boxes are named by the labels beside them; Text5's label differs
+// by edition and is named in setupEditionTexts().
+const AccessibleText kAccessibleTexts[] = {
+    {"Frame1", "Quillmark"},         {"imgLogo", "Logo"},        {"lblProductName", nullptr, "Exam title"},
+    {"Text1", "Exam Name"},          {"Text2", "Author Name"},
+    {"Text3", "Copy Right"},         {"Text4", "Test Description"}, {"Text6", "Number Of Questions"},
 };
 
 const struct {
@@ -96,6 +105,8 @@ void frmSplash::setupEditionTexts()
 {
     const Edition &edition = currentEdition();
     m_controls.label(QStringLiteral("Label5"))->setText(QString::fromUtf8(edition.splashDisclaimerLabel));
+    nameControls(m_controls, kAccessibleTexts);
+    m_controls.widget(QStringLiteral("Text5"))->setAccessibleName(QString::fromUtf8(edition.splashDisclaimerLabel));
     for (int i = 1; i <= 6; ++i) {
         QWidget *label = m_controls.widget(QStringLiteral("Label%1").arg(i));
         QFont font = label->font();

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/data_location.h"
 #include "platform/message_box.h"
+#include "shell/accessible_text.h"
 #include "shell/window_registry.h"
 
 #include <QHeaderView>
@@ -56,6 +57,19 @@ const ControlSpec kControls[] = {
     {"cmdPrint", Kind::Button, "&Print", {8550, 4380, 2775, 495}, {"Verdana", 11.25, true}},
     {"CmdAnswers", Kind::Button, "&View Wrong Answers", {8550, 5070, 2775, 495}, {"Verdana", 11.25, true}},
     {"CmdExit", Kind::Button, "&Exit ", {8550, 5790, 2775, 495}, {"Verdana", 11.25, true}},
+};
+
+const AccessibleText kAccessibleTexts[] = {
+    {"Picture1", "Banner"},
+    {"lblExamTitle", nullptr, "Exam title"},
+    {"lblCandName", nullptr, "Candidate name"},
+    {"lblExamDate", nullptr, "Exam date"},
+    {"lblExamTime", nullptr, "Exam time"},
+    {"lblPassScore", nullptr, "Pass score"},
+    {"lblScoreObtained", nullptr, "Your score"},
+    {"Label1", nullptr, "Result"},
+    {"DBGrid1", "Section-wise scoring"},
+    {"DBGrid2", "% Correct"},
 };
 
 // The banner stored with the window: the program's name on a dark band.
@@ -134,6 +148,7 @@ Form3::Form3() : FormBase(QStringLiteral("Form3"), Placement::Maximized), m_data
     setFont(fontFromTable({"MS Sans Serif", 12, true}, font()));
     setBackground(kLightGrey);
     buildFrom(kControls);
+    nameControls(m_controls, kAccessibleTexts);
     m_controls.label(QStringLiteral("Picture1"))->setPixmap(bannerPicture());
     for (int i = 0; i < 10; ++i) {
         slotLabel(QStringLiteral("Lbl_sc_totals"), i);

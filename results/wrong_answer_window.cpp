@@ -4,11 +4,15 @@
 #include "exam/exam_state.h"
 #include "platform/message_box.h"
 #include "results/scoring.h"
+#include "shell/accessible_text.h"
+#include "shell/choice_keys.h"
 #include "shell/clickable.h"
+#include "shell/read_only_controls.h"
 #include "shell/window_registry.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <vector>
@@ -42,7 +46,7 @@ const ControlSpec kForm41Controls[] = {
     {"Label2", Kind::Label, "Explanation:", {600, 5640, 1215, 255}},
     {"Text6", Kind::TextBox, "", {600, 5880, 8055, 1950}, kAnswerFont, kMenuText, kWhite, kLockedBox},
     {"Label3", Kind::Label, "Category:", {630, 7920, 840, 270}},
-    {"Text7", Kind::TextBox, "", {1425, 7890, 5865, 285}, {}, kMenuText, kWhite},
+    {"Text7", Kind::TextBox, "", {1425, 7890, 5865, 285}, {}, kMenuText, kWhite, Locked},
     {"cmdPrevQ", Kind::Button, "&Previous Question", {9720, 4920, 1575, 495}},
     {"cmdNextQ", Kind::Button, "&Next Question", {9720, 5640, 1575, 495}},
     {"cmdPrintQ", Kind::Button, "&Print Question", {9720, 6360, 1575, 495}},
@@ -69,6 +73,14 @@ ControlSpec demoExhibitControl(const Place &place)
             Hidden | Border | Centre};
 }
 
+// The same in the three windows; the check boxes are named by their layout.
+const AccessibleText kAccessibleTexts[] = {
+    {"Text1", "Question"}, {"Picture1", "Exhibit"}, {"Text2", "Answer A"},    {"Text3", "Answer B"},
+    {"Text4", "Answer C"}, {"Text5", "Answer D"},   {"Text6", "Explanation"}, {"Text7", "Category"},
+};
+
+const char *const kAnswerBoxes[] = {"Text2", "Text3", "Text4", "Text5"};
+
 const char *const kTextFields[][2] = {
     {"Text1", "question"}, {"Text2", "answer1"},     {"Text3", "answer2"}, {"Text4", "answer3"},
     {"Text5", "answer4"},  {"Text6", "explanation"}, {"Text7", "cat_desc"},
@@ -88,6 +100,7 @@ WrongAnswerWindow::WrongAnswerWindow(const WrongAnswerLayout &layout)
     setupBindings();
     setupButtons();
     makeAnswersReadOnly();
+    setupAccessibility();
 }
 
 void WrongAnswerWindow::buildControls()
@@ -135,12 +148,31 @@ void WrongAnswerWindow::setupButtons()
 void WrongAnswerWindow::makeAnswersReadOnly()
 {
     for (int i = 0; i < 4; ++i)
-        for (const char *name : {m_layout.correctBoxes[i], m_layout.choiceBoxes[i]}) {
-            QWidget *box = m_controls.widget(QString::fromUtf8(name));
-            box->setAttribute(Qt::WA_TransparentForMouseEvents);
-            box->setFocusPolicy(Qt::NoFocus);
-        }
-    m_controls.lineEdit(QStringLiteral("Text7"))->setReadOnly(true);
+        makeReadOnly({m_controls.checkBox(QString::fromUtf8(m_layout.correctBoxes[i])),
+                      m_controls.checkBox(QString::fromUtf8(m_layout.choiceBoxes[i]))});
+}
+
+void WrongAnswerWindow::setupAccessibility()
+{
+    nameControls(m_controls, kAccessibleTexts);
+    for (int i = 0; i < 4; ++i) {
+        auto *answer = m_controls.textBox(QString::fromUtf8(kAnswerBoxes[i]));
+        QWidget *correct = m_controls.widget(QString::fromUtf8(m_layout.correctBoxes[i]));
+        QWidget *own = m_controls.widget(QString::fromUtf8(m_layout.choiceBoxes[i]));
+        correct->setAccessibleName(choiceName(i));
+        own->setAccessibleName(choiceName(i));
+        describeByAnswer(correct, answer, QStringLiteral("correct choice: "));
+        describeByAnswer(own, answer, QStringLiteral("your choice: "));
+    }
+    auto *keys = new ChoiceKeys(this);
+    connect(keys, &ChoiceKeys::choicePressed, this, &WrongAnswerWindow::showChoice);
+}
+
+void WrongAnswerWindow::showChoice(int choice)
+{
+    QWidget *correct = m_controls.widget(QString::fromUtf8(m_layout.correctBoxes[choice]));
+    QWidget *own = m_controls.widget(QString::fromUtf8(m_layout.choiceBoxes[choice]));
+    (correct->hasFocus() ? own : correct)->setFocus(Qt::ShortcutFocusReason);
 }
 
 QWidget *WrongAnswerWindow::exhibitControl() const { return m_controls.widget(QStringLiteral("Picture1")); }
@@ -156,6 +188,7 @@ void WrongAnswerWindow::onLoad()
     // With no wrong answer these moves find nothing and the window stays empty.
     m_iis.moveLast();
     m_iis.moveFirst();
+    describeExhibit(exhibitControl(), m_iis.hasCurrent() ? m_iis.value(QStringLiteral("diagram1")) : QVariant());
 }
 
 void WrongAnswerWindow::onUnload() { m_iis.close(); }
@@ -164,6 +197,8 @@ void WrongAnswerWindow::showExhibitControl()
 {
     examState().ExhibitName = m_iis.value(QStringLiteral("diagram1"));
     exhibitControl()->setVisible(examState().hasExhibit());
+    describeExhibit(exhibitControl(), examState().ExhibitName);
+    announceQuestion(nullptr, m_controls.widget(QStringLiteral("Text1")));
 }
 
 void WrongAnswerWindow::cmdNextQ_Click()

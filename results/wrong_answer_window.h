@@ -50,6 +50,10 @@ private:
     void setupBindings();
     void setupButtons();
     void makeAnswersReadOnly();
+    void setupAccessibility();
+    // Keys 1 to 4 and A to D: the focus goes to that choice's correct mark,
+    // and from there to the candidate's own.
+    void showChoice(int choice);
 
     void showExhibitControl();
     QWidget *exhibitControl() const;

@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 libyaml-cpp-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick dbus dbus-x11 openbox
+  at-spi2-core python3-pyatspi
   fonts-croscore fonts-liberation2 fonts-dejavu-core fonts-comic-neue fonts-ebgaramond
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils
   dpkg-dev lintian desktop-file-utils appstream

@@ -102,7 +102,9 @@ void frmAbout::setupFrame()
 
 void frmAbout::setupPicture()
 {
-    m_controls.label(QStringLiteral("Picture1"))->setPixmap(QPixmap(QStringLiteral(":/help/about_picture.png")));
+    QLabel *picture = m_controls.label(QStringLiteral("Picture1"));
+    picture->setPixmap(QPixmap(QStringLiteral(":/help/about_picture.png")));
+    picture->setAccessibleName(QStringLiteral("Logo"));
 }
 
 void frmAbout::setupButtons()

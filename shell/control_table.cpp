@@ -1,6 +1,7 @@
 #include "shell/control_table.h"
 
 #include "shell/clickable.h"
+#include "shell/read_only_controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,14 +90,15 @@ QWidget *createControl(const ControlSpec &row, QWidget *parent)
     case Kind::TextBox: {
         if (row.flags & MultiLine) {
             auto *box = new QPlainTextEdit(caption, parent);
-            box->setReadOnly(row.flags & Locked);
+            box->setReadOnly(row.flags & (Locked | Disabled));
             box->setVerticalScrollBarPolicy((row.flags & VScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
             box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             box->setTabChangesFocus(true);
             return box;
         }
         auto *line = new QLineEdit(caption, parent);
-        line->setReadOnly(row.flags & Locked);
+        // A disabled box is read-only too, so that no assistive tool edits it.
+        line->setReadOnly(row.flags & (Locked | Disabled));
         return line;
     }
     case Kind::CheckBox:
@@ -180,6 +182,7 @@ QFont fontFromTable(const Font &font, const QFont &base)
 
 Controls buildControls(QWidget *form, std::span<const ControlSpec> specs)
 {
+    installReadOnlyAccessibility();
     Controls controls;
     for (const ControlSpec &row : specs) {
         QWidget *parent = row.parent ? controls.widget(QString::fromUtf8(row.parent)) : form;

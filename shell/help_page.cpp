@@ -96,6 +96,7 @@ void HelpPage::setupText()
 {
     QPlainTextEdit *box = m_controls.textBox(QString::fromUtf8(m_spec.textBox));
     box->setPlainText(pageText(m_spec.textResource));
+    box->setAccessibleName(windowTitle());
     const ControlSpec *row = findSpec(m_spec.controls, m_spec.textBox);
     if (row && !(row->flags & VScroll))
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

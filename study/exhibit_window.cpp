@@ -3,6 +3,7 @@
 #include "editions/edition.h"
 #include "exam/exam_state.h"
 #include "platform/data_location.h"
+#include "shell/accessible_text.h"
 #include "shell/window_registry.h"
 #include "study/study_rules.h"
 #include "study/window_return.h"
@@ -72,6 +73,7 @@ void Form2C::setupControls()
     setWindowTitle(QString::fromUtf8(currentEdition().exhibitCaption));
     buildFrom(editionDifferences().controls);
     m_controls.label(QStringLiteral("Picture1"))->setFocusPolicy(Qt::NoFocus);
+    m_controls.widget(QStringLiteral("Picture1"))->setAccessibleName(QStringLiteral("Exhibit"));
 }
 
 void Form2C::setupHandlers()
@@ -107,12 +109,14 @@ void Form2C::loadPicture()
         box->setWordWrap(true);
         box->setAlignment(Qt::AlignCenter);
         box->setText(unreadableText(name, path, reader));
+        box->setAccessibleDescription(box->text());
         return;
     }
     // Unscaled at the top left; the label clips what lies beyond its edges.
     box->setWordWrap(false);
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     box->setPixmap(QPixmap::fromImage(image));
+    describeExhibit(box, name);
 }
 
 void Form2C::watchCallers()

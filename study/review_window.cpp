@@ -5,10 +5,12 @@
 #include "editions/edition.h"
 #include "exam/exam_state.h"
 #include "platform/message_box.h"
+#include "shell/accessible_text.h"
+#include "shell/choice_keys.h"
 #include "shell/clickable.h"
 #include "shell/window_registry.h"
 #include "study/elapsed_clock.h"
-#include "study/read_only_choice.h"
+#include "shell/read_only_controls.h"
 #include "study/wrapped_caption.h"
 
 
@@ -37,7 +39,7 @@ const ControlSpec kControls[] = {
     // The counter is a pixel taller and the clock wider than the classic
     // boxes, so that their texts fit in the stand-in for MS Sans Serif.
     {"LblRec_Count", Kind::Label, "Record_count", {4560, 120, 615, 270}, {"MS Sans Serif", 12, true}},
-    {"Text4", Kind::TextBox, "", {6240, 120, 1575, 285}, {}, kNoColour, kNoColour, Hidden},
+    {"Text4", Kind::TextBox, "", {6240, 120, 1575, 285}, {}, kNoColour, kNoColour, Hidden | Locked},
     {"lblClock", Kind::Label, "ClockDisplay", {8880, 120, 1620, 465}, {"MS Sans Serif", 12, true}, 0x00000080, kNoColour, Border},
     {"text2_0", Kind::TextBox, "", {120, 600, 10215, 1455}, kCourier, kNoColour, kNoColour, kAnswerBox},
     {"Picture1", Kind::Button, "", {}},
@@ -80,6 +82,16 @@ const EditionDifferences &editionDifferences()
     return currentEdition().demo ? demo : full;
 }
 
+// The record counter is named by the window's row; setupAccessibility() describes it.
+const AccessibleText kAccessibleTexts[] = {
+    {"Text1", "Question ID"},  {"Text4", "Question type"}, {"lblClock", nullptr, "Time elapsed"},
+    {"text2_0", "Question"},   {"Picture1", "Exhibit"},    {"text2_1", "Answer A"},
+    {"text2_2", "Answer B"},   {"text2_4", "Answer C"},    {"text2_5", "Answer D"},
+    {"Text3", "Explanation"},
+};
+
+const char *const kAnswerBoxes[] = {"text2_1", "text2_2", "text2_4", "text2_5"};
+
 const char *const kChecks[] = {"Check1", "Check2", "Check3", "Check4"};
 const char *const kOptions[] = {"Option1", "Option2", "Option3", "Option4"};
 
@@ -106,6 +118,7 @@ ReviewWindow::ReviewWindow(const ReviewWindowRow &row)
     setupControls();
     setupBindings();
     setupHandlers();
+    setupAccessibility();
 }
 
 void ReviewWindow::setupControls()
@@ -151,6 +164,28 @@ void ReviewWindow::setupHandlers()
         connect(picture, &PictureBox::clicked, this, &ReviewWindow::Picture1_Click);
 }
 
+void ReviewWindow::setupAccessibility()
+{
+    nameControls(m_controls, kAccessibleTexts);
+    m_counter->setAccessibleDescription(QStringLiteral("Question number"));
+    for (int i = 0; i < 4; ++i) {
+        auto *answer = m_controls.textBox(QString::fromUtf8(kAnswerBoxes[i]));
+        for (QWidget *choice : {m_controls.widget(QString::fromUtf8(kChecks[i])), m_controls.widget(QString::fromUtf8(kOptions[i]))}) {
+            choice->setAccessibleName(choiceName(i));
+            describeByAnswer(choice, answer);
+        }
+    }
+    auto *keys = new ChoiceKeys(this);
+    connect(keys, &ChoiceKeys::choicePressed, this, &ReviewWindow::showChoice);
+}
+
+void ReviewWindow::showChoice(int choice)
+{
+    QWidget *check = m_controls.widget(QString::fromUtf8(kChecks[choice]));
+    QWidget *option = m_controls.widget(QString::fromUtf8(kOptions[choice]));
+    (check->isVisible() ? check : option)->setFocus(Qt::ShortcutFocusReason);
+}
+
 void ReviewWindow::onLoad()
 {
     m_clock->start();
@@ -159,6 +194,7 @@ void ReviewWindow::onLoad()
         platform::dialogs().message(m_iis->errorString(), platform::Buttons::Ok, platform::Icon::Critical);
     applyAnswerRule();
     // The exhibit control keeps its initial state until the first move.
+    describeExhibit(m_controls.widget(QStringLiteral("Picture1")), m_iis->hasCurrent() ? m_iis->value(QStringLiteral("diagram1")) : QVariant());
 }
 
 void ReviewWindow::onUnload()
@@ -201,7 +237,10 @@ void ReviewWindow::setRecordCount(int count)
 void ReviewWindow::takeExhibitName()
 {
     examState().ExhibitName = m_iis->hasCurrent() ? m_iis->value(QStringLiteral("diagram1")) : QVariant();
-    m_controls.widget(QStringLiteral("Picture1"))->setVisible(examState().hasExhibit());
+    QWidget *exhibit = m_controls.widget(QStringLiteral("Picture1"));
+    exhibit->setVisible(examState().hasExhibit());
+    describeExhibit(exhibit, examState().ExhibitName);
+    announceQuestion(m_counter, m_controls.widget(QStringLiteral("text2_0")));
 }
 
 void ReviewWindow::CmdNextQ_Click()

@@ -45,6 +45,10 @@ private:
     void setupControls();
     void setupBindings();
     void setupHandlers();
+    void setupAccessibility();
+    // Keys 1 to 4 and A to D: the focus goes to that choice's mark, which the
+    // screen reader then reads with its answer.
+    void showChoice(int choice);
 
     void CmdNextQ_Click();
     void cmdPrevQ_Click();

@@ -5,9 +5,11 @@
 #include "editions/edition.h"
 #include "exam/exam_state.h"
 #include "platform/message_box.h"
+#include "shell/accessible_text.h"
+#include "shell/choice_keys.h"
 #include "shell/window_registry.h"
 #include "study/elapsed_clock.h"
-#include "study/read_only_choice.h"
+#include "shell/read_only_controls.h"
 #include "study/study_rules.h"
 #include "study/window_return.h"
 
@@ -45,6 +47,15 @@ const ControlSpec kControls[] = {
     {"cmdEnd", Kind::Button, "&Return", {10440, 6495, 1335, 600}, {"MS Sans Serif", 12, true}},
 };
 
+const AccessibleText kAccessibleTexts[] = {
+    {"text2_1", "Question ID"}, {"lblClock", nullptr, "Time elapsed"}, {"text2_0", "Question"},
+    {"text2_2", "Answer A"},    {"text2_3", "Answer B"},               {"text2_4", "Answer C"},
+    {"text2_5", "Answer D"},    {"Text3", "Explanation"},
+};
+
+const char *const kChecks[] = {"Check1", "Check2", "Check3", "Check4"};
+const char *const kAnswerBoxes[] = {"text2_2", "text2_3", "text2_4", "text2_5"};
+
 const QString kExamWindow = QStringLiteral("Form211");
 
 // How the demo's show-answer window differs, chosen in this one place.
@@ -78,6 +89,22 @@ void Form5::setupControls()
     m_clock = new ElapsedClock(this, m_controls.label(QStringLiteral("lblClock")));
     makeReadOnly({m_controls.checkBox(QStringLiteral("Check1")), m_controls.checkBox(QStringLiteral("Check2")),
                   m_controls.checkBox(QStringLiteral("Check3")), m_controls.checkBox(QStringLiteral("Check4"))});
+    setupAccessibility();
+}
+
+void Form5::setupAccessibility()
+{
+    nameControls(m_controls, kAccessibleTexts);
+    for (int i = 0; i < 4; ++i) {
+        QWidget *check = m_controls.widget(QString::fromUtf8(kChecks[i]));
+        check->setAccessibleName(choiceName(i));
+        describeByAnswer(check, m_controls.textBox(QString::fromUtf8(kAnswerBoxes[i])));
+    }
+    // Keys 1 to 4 and A to D bring the focus to that choice's mark.
+    auto *keys = new ChoiceKeys(this);
+    connect(keys, &ChoiceKeys::choicePressed, this, [this](int choice) {
+        m_controls.widget(QString::fromUtf8(kChecks[choice]))->setFocus(Qt::ShortcutFocusReason);
+    });
 }
 
 void Form5::setupBindings()

@@ -31,6 +31,7 @@ private:
     void setupControls();
     void setupBindings();
     void setupHandlers();
+    void setupAccessibility();
     // Closes this window together with the exam that it stands in for.
     void watchExamWindow();
 
