@@ -1,12 +1,13 @@
 #include "data/database.h"
 
 #include "data/jet_dialect.h"
+#include "data/question_database.h"
 
 namespace quizdesk::data {
 
 bool Database::open(const QString &fileName)
 {
-    m_connection = Connection::open(fileName, &m_error);
+    m_connection = openQuestionDatabase(fileName, &m_error);
     return m_connection != nullptr;
 }
 
@@ -19,8 +20,10 @@ bool Database::execute(const QString &sql)
     Statement statement(m_connection, dialect::translate(sql));
     if (!statement.isValid() || !statement.exec()) {
         m_error = statement.error();
+        m_failure = storeFailureOf(statement.errorCode());
         return false;
     }
+    m_failure = StoreFailure::None;
     return true;
 }
 

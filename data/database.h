@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/sqlite_connection.h"
+#include "data/store_failure.h"
 
 #include <QString>
 #include <QVariant>
@@ -25,8 +26,10 @@ public:
     bool isOpen() const { return m_connection != nullptr; }
     QString errorString() const { return m_error; }
 
-    // Runs one statement written in the program's dialect.
+    // Runs one statement written in the program's dialect. On failure,
+    // lastFailure() says what kind of trouble stopped it.
     bool execute(const QString &sql);
+    StoreFailure lastFailure() const { return m_failure; }
 
     // Null, with errorString() set, when the table does not exist.
     std::unique_ptr<TableCursor> openTable(const QString &name);
@@ -37,6 +40,7 @@ public:
 private:
     std::shared_ptr<Connection> m_connection;
     QString m_error;
+    StoreFailure m_failure = StoreFailure::None;
 };
 
 // A table in its stored order, one row current; an index can be chosen to seek by.

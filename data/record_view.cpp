@@ -1,6 +1,7 @@
 #include "data/record_view.h"
 
 #include "data/jet_dialect.h"
+#include "data/question_database.h"
 #include "platform/data_location.h"
 
 #include "build_settings.h"
@@ -33,12 +34,18 @@ void RecordView::fail(const QString &message)
     emit errorOccurred(message);
 }
 
+void RecordView::failStore(const Statement &statement)
+{
+    m_storeFailure = storeFailureOf(statement.errorCode());
+    fail(statement.error());
+}
+
 bool RecordView::ensureConnection()
 {
     if (m_connection)
         return true;
     QString error;
-    m_connection = Connection::open(m_databaseName, &error);
+    m_connection = openQuestionDatabase(m_databaseName, &error);
     if (!m_connection)
         m_error = error;
     return m_connection != nullptr;
@@ -47,6 +54,7 @@ bool RecordView::ensureConnection()
 bool RecordView::refresh()
 {
     storeEdits();
+    m_pending.clear();
     m_adding = false;
     m_columns.clear();
     m_columnByName.clear();
@@ -163,6 +171,7 @@ bool RecordView::refresh()
 void RecordView::close()
 {
     storeEdits();
+    m_pending.clear();
     m_rows.clear(0);
     m_position = -1;
     m_connection.reset();
@@ -188,6 +197,12 @@ void RecordView::moveLast()
 {
     if (!m_rows.isEmpty())
         setPosition(m_rows.rowCount() - 1);
+}
+
+void RecordView::moveTo(int row)
+{
+    if (row >= 0 && row < m_rows.rowCount())
+        setPosition(row);
 }
 
 void RecordView::moveNext()
@@ -256,8 +271,9 @@ bool RecordView::setValue(int column, const QVariant &value)
     if (cell == stored || (cell.isNull() && stored.isNull()) || (cell.toString() == stored.toString() && cell.isNull() == stored.isNull()))
         return true;
     m_rows.setValue(m_position, storedColumn, stored);
-    if (!m_dirtyColumns.contains(column))
-        m_dirtyColumns.append(column);
+    QList<int> &pending = m_pending[m_position];
+    if (!pending.contains(column))
+        pending.append(column);
     emit valueChanged(m_position, column);
     return true;
 }
@@ -266,24 +282,37 @@ bool RecordView::save() { return storeEdits(); }
 
 bool RecordView::storeEdits()
 {
-    if (m_dirtyColumns.isEmpty())
+    if (m_pending.isEmpty())
         return true;
-    const QList<int> dirty = std::exchange(m_dirtyColumns, {});
-    if (!hasCurrent() || !m_connection)
+    if (!m_connection)
         return false;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (storeRow(it.key(), it.value()))
+            it = m_pending.erase(it);
+        else
+            ++it;
+    }
+    if (m_pending.isEmpty())
+        m_storeFailure = StoreFailure::None;
+    return m_pending.isEmpty();
+}
+
+// One UPDATE per table the changed columns belong to, addressed by the row's key.
+bool RecordView::storeRow(int row, const QList<int> &columns)
+{
     bool ok = true;
     for (int t = 0; t < m_tables.size(); ++t) {
         QStringList assignments;
         QList<QVariant> values;
-        for (int column : dirty)
+        for (int column : columns)
             if (m_columns[column].table == t) {
                 assignments << QStringLiteral("%1 = ?%2").arg(quoteIdentifier(m_columns[column].originField)).arg(values.size() + 1);
-                values << value(m_position, column);
+                values << value(row, column);
             }
         if (assignments.isEmpty())
             continue;
         const TableKey &key = m_tables[t];
-        const QVariant keyValue = key.keyColumn < 0 ? m_rows.value(m_position, 0) : value(m_position, key.keyColumn);
+        const QVariant keyValue = key.keyColumn < 0 ? m_rows.value(row, 0) : value(row, key.keyColumn);
         Statement update(m_connection, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
                                            .arg(quoteIdentifier(key.table), assignments.join(QStringLiteral(", ")),
                                                 key.keyColumn < 0 ? QStringLiteral("rowid") : quoteIdentifier(key.keyField))
@@ -292,7 +321,7 @@ bool RecordView::storeEdits()
             update.bind(i + 1, values[i]);
         update.bind(int(values.size()) + 1, keyValue);
         if (!update.exec()) {
-            fail(update.error());
+            failStore(update);
             ok = false;
         }
     }
@@ -349,9 +378,10 @@ bool RecordView::update()
     for (int i = 0; i < values.size(); ++i)
         insert.bind(i + 1, values[i]);
     if (!insert.exec()) {
-        fail(insert.error());
+        failStore(insert);
         return false;
     }
+    m_storeFailure = StoreFailure::None;
     if (m_hasRowid) {
         Statement read(m_connection, QStringLiteral("SELECT _rowid_, * FROM %1 WHERE _rowid_ = ?1").arg(table));
         read.bind(1, qlonglong(sqlite3_last_insert_rowid(m_connection->handle())));

@@ -3,8 +3,10 @@
 #include "data/field_types.h"
 #include "data/row_store.h"
 #include "data/sqlite_connection.h"
+#include "data/store_failure.h"
 
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -43,10 +45,12 @@ public:
     QString recordSource() const { return m_recordSource; }
 
     // Runs the record source again; the first record, if any, becomes
-    // current. Pending edits are stored first. Returns false, sets
-    // errorString() and leaves the view empty when the source cannot run.
+    // current. Pending edits are stored first; any that still fail are
+    // dropped with the rows. Returns false, sets errorString() and leaves the
+    // view empty when the source cannot run.
     bool refresh();
-    // Stores pending edits and drops the rows and the connection.
+    // Stores pending edits and drops the rows and the connection; edits that
+    // still fail are dropped, so callers save() and tell first.
     void close();
     bool isOpen() const { return m_connection != nullptr; }
 
@@ -54,6 +58,8 @@ public:
     void moveLast();
     void moveNext();
     void movePrevious();
+    // Makes row `row` (0-based) current; ignored outside the rows.
+    void moveTo(int row);
     bool bof() const { return m_position < 0 || m_rows.isEmpty(); }
     bool eof() const { return m_position >= m_rows.rowCount() || m_rows.isEmpty(); }
     bool hasCurrent() const { return m_position >= 0 && m_position < m_rows.rowCount(); }
@@ -76,7 +82,14 @@ public:
     // or save() runs. Returns false (and changes nothing) on a read-only view,
     // a read-only column or with no current record.
     bool setValue(int column, const QVariant &value);
+    // Stores every pending edit, of any record. False when some remain
+    // pending; lastStoreFailure() and errorString() say why.
     bool save();
+    bool hasPendingEdits() const { return !m_pending.isEmpty(); }
+    // Rows (0-based, in the view's order) whose edits are not yet stored.
+    QList<int> pendingRows() const { return m_pending.keys(); }
+    // What stopped the last failed write; None after one that succeeded.
+    StoreFailure lastStoreFailure() const { return m_storeFailure; }
 
     // Adding a record to a view over one table: addNew, setFieldText by
     // 0-based position (text converted to the field's type), update to store
@@ -119,7 +132,9 @@ private:
     bool ensureConnection();
     void setPosition(int position);
     bool storeEdits();
+    bool storeRow(int row, const QList<int> &columns);
     void fail(const QString &message);
+    void failStore(const Statement &statement);
 
     QString m_databaseName;
     QString m_connect;
@@ -131,7 +146,8 @@ private:
     QList<TableKey> m_tables;
     RowStore m_rows;
     int m_position = -1;
-    QList<int> m_dirtyColumns;
+    QMap<int, QList<int>> m_pending; // row -> changed columns not yet stored
+    StoreFailure m_storeFailure = StoreFailure::None;
     bool m_adding = false;
     QList<QVariant> m_newRecord;
     QString m_sourceTable; // set when the source is a single table

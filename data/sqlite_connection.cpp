@@ -2,44 +2,102 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
 namespace quizdesk::data {
 
+namespace {
+
+int g_busyTimeout = 3000;
+
+// Writable as the engine's own open would find it: by the effective user.
+bool writableHere(const QString &path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// Refuses what is no database before the engine sees it: the engine takes an
+// empty file for a new database and would write to it.
+QString fileProblem(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (!info.exists())
+        return QStringLiteral("The file %1 was not found in %2.")
+            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+    if (!info.isFile()) // a folder or a device would only block or fail later
+        return QStringLiteral("The question database %1 is not a file.").arg(shown);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The question database %1 cannot be read: %2").arg(shown, file.errorString());
+    if (file.size() == 0)
+        return QStringLiteral("The question database %1 is empty (0 bytes), so it holds no questions. "
+                              "Replace it with a sound copy of the file.")
+            .arg(shown);
+    static const QByteArray header("SQLite format 3\0", 16);
+    if (file.read(header.size()) != header)
+        return QStringLiteral("The file %1 is not a question database: it is not a database file at all. "
+                              "Replace it with a sound copy of the file.")
+            .arg(shown);
+    return {};
+}
+
+} // namespace
+
+void setBusyTimeout(int milliseconds) { g_busyTimeout = milliseconds; }
+int busyTimeout() { return g_busyTimeout; }
+
+QString readOnlyReason(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString folder = info.absolutePath();
+    if (!writableHere(folder))
+        return QStringLiteral("the folder %1 of the question database is read-only").arg(QDir::toNativeSeparators(folder));
+    if (!writableHere(fileName))
+        return QStringLiteral("the question database %1 is read-only").arg(QDir::toNativeSeparators(info.absoluteFilePath()));
+    return {};
+}
+
 Connection::~Connection() { sqlite3_close_v2(m_db); }
 
 std::shared_ptr<Connection> Connection::open(const QString &fileName, QString *error)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists()) {
+    const auto fail = [error](const QString &message) {
         if (error)
-            *error = QStringLiteral("The file %1 was not found in %2.")
-                         .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
-        return {};
-    }
+            *error = message;
+        return std::shared_ptr<Connection>();
+    };
+    if (const QString problem = fileProblem(fileName); !problem.isEmpty())
+        return fail(problem);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    // Where nothing can be written, the file is opened as unchanging: the
+    // engine then needs no lock or log file beside it, which a read-only
+    // folder could not hold.
+    const bool readOnly = !readOnlyReason(fileName).isEmpty();
+    const QByteArray name = readOnly ? QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toEncoded() + "?immutable=1"
+                                     : QFile::encodeName(fileName);
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX; // one thread uses it
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr); // one thread uses it
-    if (rc != SQLITE_OK) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
+    if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString engine = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
-        return {};
+        return fail(QStringLiteral("The question database %1 could not be opened: %2").arg(shown, engine));
     }
-    sqlite3_busy_timeout(db, 2000);
-    // Every stored mark is its own commit; with a write-ahead log these do not
-    // wait for the disk, and an interrupted program still leaves a sound file.
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    std::shared_ptr<Connection> connection(new Connection(db));
-    // SQLite reads the header lazily: ask for the schema now so that a file
-    // that is no database is refused at the open, not at the first query.
+    sqlite3_busy_timeout(db, g_busyTimeout);
+    // Every stored mark is its own commit; in the write-ahead log the files
+    // are made with, these do not wait for the disk.
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    std::shared_ptr<Connection> connection(new Connection(db, readOnly || sqlite3_db_readonly(db, "main") == 1));
+    // SQLite reads the header lazily: ask for the schema now so that a damaged
+    // file is refused at the open, not at the first query.
     Statement probe(connection, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    if (!probe.isValid() || (!probe.step() && !probe.error().isEmpty())) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(fileName, probe.error());
-        return {};
-    }
+    if (!probe.isValid() || (!probe.step() && !probe.error().isEmpty()))
+        return fail(QStringLiteral("The question database %1 could not be read: %2").arg(shown, probe.error()));
     return connection;
 }
 
@@ -65,6 +123,7 @@ Statement::Statement(const std::shared_ptr<Connection> &connection, const QStrin
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(connection->handle(), utf8.constData(), utf8.size(), &m_stmt, nullptr) != SQLITE_OK) {
         m_error = connection->lastError();
+        m_errorCode = sqlite3_errcode(connection->handle());
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
     } else if (!m_stmt) {
@@ -75,7 +134,8 @@ Statement::Statement(const std::shared_ptr<Connection> &connection, const QStrin
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
 Statement::Statement(Statement &&other) noexcept
-    : m_connection(std::move(other.m_connection)), m_stmt(other.m_stmt), m_error(std::move(other.m_error))
+    : m_connection(std::move(other.m_connection)), m_stmt(other.m_stmt), m_error(std::move(other.m_error)),
+      m_errorCode(other.m_errorCode)
 {
     other.m_stmt = nullptr;
 }
@@ -87,6 +147,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_connection = std::move(other.m_connection);
         m_stmt = other.m_stmt;
         m_error = std::move(other.m_error);
+        m_errorCode = other.m_errorCode;
         other.m_stmt = nullptr;
     }
     return *this;
@@ -132,8 +193,10 @@ bool Statement::step()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         m_error = m_connection->lastError();
+        m_errorCode = rc;
+    }
     return false;
 }
 
@@ -145,6 +208,7 @@ bool Statement::exec()
     if (rc == SQLITE_DONE || rc == SQLITE_ROW)
         return true;
     m_error = m_connection->lastError();
+    m_errorCode = rc;
     return false;
 }
 

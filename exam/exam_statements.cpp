@@ -4,6 +4,8 @@
 #include "exam/exam_state.h"
 #include "platform/data_location.h"
 
+#include <QFileInfo>
+
 namespace quizdesk {
 
 QString examQuestionsStatement(int exam)
@@ -30,10 +32,27 @@ bool clearExamMarks(int exam, QString *error)
                                        "%1.correctanswer3 = No,  %1.correctanswer4 = No;")
                             .arg(sheet);
     if (!db.execute(sql)) {
-        *error = db.errorString();
+        const QString remedy = data::failureRemedy(db.lastFailure());
+        *error = QStringLiteral("The exam could not be prepared: %1. %2")
+                     .arg(data::failureReason(db.lastFailure(), db.errorString()),
+                          remedy.isEmpty() ? QStringLiteral("Start the exam again.")
+                                           : remedy + QStringLiteral(", then start the exam again."));
         return false;
     }
     return true;
+}
+
+QString examStartRefusal()
+{
+    const QString file = platform::databasePath();
+    if (!QFileInfo(file).isFile())
+        return {}; // a missing file is told where it is opened
+    const QString reason = data::readOnlyReason(file);
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("The exam cannot be started: %1, so your answers could not be saved. "
+                          "Make the file and its folder writable, then start the exam again.")
+        .arg(reason);
 }
 
 } // namespace quizdesk

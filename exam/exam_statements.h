@@ -15,4 +15,9 @@ QString examQuestionsStatement(int exam);
 // sets `error` when the database cannot be opened or the statement fails.
 bool clearExamMarks(int exam, QString *error);
 
+// Why no exam can be taken on the question database now, as a message for
+// the candidate: the file or its folder is read-only, so no answer could be
+// stored. Empty when an exam can start.
+QString examStartRefusal();
+
 } // namespace quizdesk

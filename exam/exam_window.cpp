@@ -2,6 +2,7 @@
 
 #include "data/field_binding.h"
 #include "data/record_view.h"
+#include "data/store_failure.h"
 #include "editions/edition.h"
 #include "exam/clock_text.h"
 #include "exam/exam_state.h"
@@ -110,6 +111,28 @@ struct EditionDifferences {
     int questionsDrawn;
     bool exhibitHidesWindow; // the demo leaves the exam window visible beneath
 };
+
+// "question 12", "questions 3 and 12", "questions 3, 7 and 12": the rows of
+// the view are the questions in the order the candidate meets them.
+QString questionList(const QList<int> &rows)
+{
+    QStringList numbers;
+    for (int row : rows)
+        numbers << QString::number(row + 1);
+    if (numbers.size() == 1)
+        return QStringLiteral("question ") + numbers.first();
+    const QString last = numbers.takeLast();
+    return QStringLiteral("questions %1 and %2").arg(numbers.join(QStringLiteral(", ")), last);
+}
+
+// "Your answer to question 12 could not be saved: the disk is full"
+QString unsavedAnswers(const data::RecordView &view)
+{
+    const QList<int> rows = view.pendingRows();
+    return QStringLiteral("%1 %2 could not be saved: %3")
+        .arg(rows.size() == 1 ? QStringLiteral("Your answer to") : QStringLiteral("Your answers to"), questionList(rows),
+             data::failureReason(view.lastStoreFailure(), view.errorString()));
+}
 
 EditionDifferences editionDifferences()
 {
@@ -348,6 +371,7 @@ void Form211::CmdNextQ_Click()
     examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
     showExhibitButton();
     announceQuestion(m_controls.label(QStringLiteral("LblRec_Count")), m_controls.widget(QStringLiteral("text2_0")));
+    tellUnsavedAnswers();
 }
 
 void Form211::cmdPrevQ_Click()
@@ -365,6 +389,7 @@ void Form211::cmdPrevQ_Click()
     examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
     showExhibitButton();
     announceQuestion(m_controls.label(QStringLiteral("LblRec_Count")), m_controls.widget(QStringLiteral("text2_0")));
+    tellUnsavedAnswers();
 }
 
 void Form211::Picture1_Click()
@@ -389,16 +414,26 @@ void Form211::Command1_Click()
         return;
     }
     if (!m_showAnswerDb.execute(QStringLiteral("delete * from showans;"))) {
-        platform::dialogs().message(m_showAnswerDb.errorString());
+        tellShowAnswerFailed(m_showAnswerDb.lastFailure(), m_showAnswerDb.errorString());
         return;
     }
     if (!m_data1->isOpen())
         m_data1->refresh();
     if (!m_data1->addNew() || !m_data1->setFieldText(1, id) || !m_data1->update()) {
-        platform::dialogs().message(m_data1->errorString());
+        tellShowAnswerFailed(m_data1->lastStoreFailure(), m_data1->errorString());
         return;
     }
     swapTo(QStringLiteral("Form5"));
+}
+
+void Form211::tellShowAnswerFailed(data::StoreFailure failure, const QString &engineText)
+{
+    const QString remedy = data::failureRemedy(failure);
+    platform::dialogs().message(QStringLiteral("The correct answer cannot be shown: %1. %2")
+                                    .arg(data::failureReason(failure, engineText),
+                                         remedy.isEmpty() ? QStringLiteral("Try again.")
+                                                          : remedy + QStringLiteral(", then try again.")),
+                                platform::Buttons::Ok, platform::Icon::Warning);
 }
 
 bool Form211::swapTo(const QString &name)
@@ -434,19 +469,69 @@ void Form211::Timer1_Timer()
     // While the opening waits on a message box the end waits too; the first
     // tick after the opening ends the exam.
     if (m_elapsed >= limit && !m_opening)
-        endExam();
+        endExamAtTimeUp();
 }
 
-void Form211::endExam()
+void Form211::tellUnsavedAnswers()
+{
+    if (!m_iis->hasPendingEdits())
+        return;
+    const QString remedy = data::failureRemedy(m_iis->lastStoreFailure());
+    platform::dialogs().message(unsavedAnswers(*m_iis) + QStringLiteral(". ")
+                                    + (remedy.isEmpty() ? QStringLiteral("Move to another question to try again.")
+                                                        : remedy + QStringLiteral(", then move to another question to try again.")),
+                                platform::Buttons::Ok, platform::Icon::Warning);
+}
+
+// True when the candidate chose to go back to the exam; the answers that
+// are not stored are told either way before the exam is scored without them.
+bool Form211::keepExamForUnsavedAnswers(bool mayStay)
+{
+    if (!m_iis->hasPendingEdits())
+        return false;
+    const bool several = m_iis->pendingRows().size() > 1;
+    if (!mayStay) {
+        platform::dialogs().message(QStringLiteral("The time is up. ") + unsavedAnswers(*m_iis)
+                                        + (several ? QStringLiteral(", so they do not count in your score.")
+                                                   : QStringLiteral(", so it does not count in your score.")),
+                                    platform::Buttons::Ok, platform::Icon::Warning);
+        return false;
+    }
+    QString remedy = data::failureRemedy(m_iis->lastStoreFailure());
+    if (!remedy.isEmpty())
+        remedy = QStringLiteral(", ") + remedy.front().toLower() + remedy.mid(1) + QStringLiteral(",");
+    const auto answer = platform::dialogs().message(
+        unsavedAnswers(*m_iis)
+            + (several ? QStringLiteral(", so they would not count in your score.")
+                       : QStringLiteral(", so it would not count in your score."))
+            + QStringLiteral("\n\nEnd the exam anyway? Choose No to go back to the exam%1 then end it again.")
+                  .arg(remedy.isEmpty() ? QStringLiteral(" and") : remedy),
+        platform::Buttons::YesNo, platform::Icon::Warning, {}, platform::Answer::No);
+    return answer != platform::Answer::Yes;
+}
+
+void Form211::endExam() { finishExam(true); }
+void Form211::endExamAtTimeUp() { finishExam(false); }
+
+void Form211::finishExam(bool mayStay)
 {
     if (m_ending || !isLoaded())
         return;
     m_ending = true;
+    const int onScreen = m_iis->currentRow();
     m_iis->moveFirst();
     m_iis->moveLast();
+    if (keepExamForUnsavedAnswers(mayStay)) {
+        // Back on the question the candidate left.
+        m_iis->moveTo(onScreen);
+        applyAnswerControlRule();
+        examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
+        showExhibitButton();
+        m_ending = false;
+        return;
+    }
     if (!windows().show(QStringLiteral("Form3")))
         windows().show(QStringLiteral("Form1"));
     unload();
     m_timer1->stop();
 }
-

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "data/store_failure.h"
 #include "shell/form_base.h"
 
 
@@ -54,7 +55,16 @@ private:
 
     // Ends the exam: stores the marks of the question on screen, shows the
     // score sheet and unloads this window. Runs at most once per loading.
+    // Answers that still cannot be stored are told first; End Exam and the
+    // close box then let the candidate go back to the exam instead.
     void endExam();
+    void endExamAtTimeUp();
+    void finishExam(bool mayStay);
+
+    // Tells the candidate which answers the view could not store, and why.
+    void tellUnsavedAnswers();
+    void tellShowAnswerFailed(quizdesk::data::StoreFailure failure, const QString &engineText);
+    bool keepExamForUnsavedAnswers(bool mayStay);
 
     // Shows `name` and hides this window; false (and this window stays) when
     // that window is not available.

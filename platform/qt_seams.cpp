@@ -14,6 +14,8 @@
 #include <QPrinterInfo>
 #include <QProcess>
 
+#include <cups/cups.h>
+
 namespace quizdesk::platform {
 
 namespace {
@@ -24,6 +26,7 @@ public:
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title.isEmpty() ? QStringLiteral(QUIZDESK_TITLE) : title);
+        box.setTextFormat(Qt::PlainText); // messages quote names and texts as typed
         box.setText(text);
         box.setIcon(icon == Icon::Information ? QMessageBox::Information
                     : icon == Icon::Warning   ? QMessageBox::Warning
@@ -63,6 +66,30 @@ public:
     }
 };
 
+// Why the print queue will not print a job now, in words; empty when it
+// takes jobs. Qt hands a job to the queue and reports success whatever the
+// queue then does with it, so the queue is asked first.
+QString queueRefusal(const QString &printerName)
+{
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.toLocal8Bit().constData(), nullptr);
+    if (!dest)
+        return {};
+    const auto option = [dest](const char *name) {
+        return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
+    };
+    QString refusal;
+    if (option("printer-is-accepting-jobs") == QLatin1String("false"))
+        refusal = QStringLiteral("The printer %1 is not accepting print jobs, so nothing was printed. "
+                                 "Let it accept jobs again in the system's printer settings and try again.")
+                      .arg(printerName);
+    else if (option("printer-state").toInt() == IPP_PSTATE_STOPPED)
+        refusal = QStringLiteral("The printer %1 is stopped, so nothing was printed. "
+                                 "Resume it in the system's printer settings and try again.")
+                      .arg(printerName);
+    cupsFreeDests(1, dest);
+    return refusal;
+}
+
 class QtPrinter final : public Printer {
 public:
     bool printImage(const QImage &image, const QString &jobName, QString *error) override
@@ -70,6 +97,10 @@ public:
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) {
             *error = QStringLiteral("No printer is installed. Add a printer in the system's printer settings and try again.");
+            return false;
+        }
+        if (const QString refusal = queueRefusal(info.printerName()); !refusal.isEmpty()) {
+            *error = refusal;
             return false;
         }
         QPrinter printer(info, QPrinter::HighResolution);

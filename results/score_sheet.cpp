@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTableView>
 
 using namespace quizdesk;
@@ -206,6 +207,8 @@ void Form3::arrangeCategoryGrid()
 
 void Form3::arrangeScoreGrid()
 {
+    if (m_unsavedScores)
+        return; // the grid shows the counted percentages, not cat_scores
     showColumns(m_controls.grid(QStringLiteral("DBGrid2")), m_data4, {{"cat_scores", 1005}});
 }
 
@@ -252,18 +255,20 @@ void Form3::tell(const QString &message)
 }
 
 // Scores the exam of SelectedExam once per window: the count through Data1,
-// the heading, then the categories through Data2, Data3 and Data4. The first
-// failure is told and the rest of the sheet keeps its initial texts.
+// the heading, then the categories through Data2 and Data3, stored into
+// cat_scores through Data4. What cannot be read is told and left blank; the
+// categories are shown from the counts even when they cannot be stored.
 void Form3::scoreExam()
 {
     ExamState &state = examState();
     state.QuestionCount = currentEdition().questionCount;
+    clearDesignCaptions();
     QString error;
-    // cat_scores is emptied before Data4 opens on it.
-    if (!scoring::clearCategoryScores(platform::databasePath(), &error)) {
-        tell(error);
-        return;
-    }
+    // cat_scores is emptied before Data4 opens on it; rows added on top of
+    // old ones would show twice, so none are added when it cannot be emptied.
+    QString unsaved;
+    if (!scoring::clearCategoryScores(platform::databasePath(), &error))
+        unsaved = error;
     if (!openGridViews())
         return;
     const int exam = state.SelectedExam;
@@ -277,10 +282,45 @@ void Form3::scoreExam()
     }
     showHeading(scoring::examScore(exam, count, state.QuestionCount, drawn));
     QList<scoring::CategoryScore> categories;
-    const bool complete = scoring::scoreCategories(exam, m_data3, m_data2, m_data4, &categories, &error);
-    showCategorySlots(categories);
-    if (!complete)
+    if (!scoring::countCategories(exam, m_data3, m_data2, &categories, &error)) {
         tell(error);
+        return;
+    }
+    showCategorySlots(categories);
+    if (unsaved.isEmpty() && !scoring::storeCategoryScores(m_data4, categories, &error))
+        unsaved = error;
+    if (!unsaved.isEmpty()) {
+        showUnsavedCategories(categories);
+        tell(QStringLiteral("The results by category could not be saved: %1.\n\n"
+                            "Your score and the results by category are shown on this sheet all the same; "
+                            "print it if you want to keep them.")
+                 .arg(unsaved));
+    }
+}
+
+// The captions the window is designed with stand for values; after a
+// failure the value is left empty rather than showing the placeholder.
+void Form3::clearDesignCaptions()
+{
+    for (const char *name : {"lblCandName", "lblExamDate", "lblExamTime", "lblPassScore", "lblScoreObtained", "Label1"})
+        m_controls.label(QString::fromUtf8(name))->clear();
+}
+
+// The percentages as scoring counted them, in place of the rows of
+// cat_scores that could not be stored.
+void Form3::showUnsavedCategories(const QList<scoring::CategoryScore> &categories)
+{
+    auto *model = new QStandardItemModel(int(categories.size()), 1, this);
+    for (int i = 0; i < categories.size(); ++i) {
+        auto *item = new QStandardItem(QString::number(categories[i].percent));
+        item->setEditable(false);
+        model->setItem(i, 0, item);
+    }
+    QTableView *grid = m_controls.grid(QStringLiteral("DBGrid2"));
+    m_unsavedScores = model;
+    grid->setModel(model);
+    grid->setColumnHidden(0, false);
+    grid->setColumnWidth(0, twipsToPixels(1005));
 }
 
 bool Form3::openGridViews()

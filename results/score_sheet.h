@@ -7,6 +7,7 @@
 class QDate;
 class QLabel;
 class QLocale;
+class QStandardItemModel;
 
 namespace quizdesk::data {
 class RecordViewModel;
@@ -38,6 +39,8 @@ private:
     void showHeading(int score);
     void showBanner(bool passed);
     void showCategorySlots(const QList<quizdesk::scoring::CategoryScore> &scores);
+    void clearDesignCaptions();
+    void showUnsavedCategories(const QList<quizdesk::scoring::CategoryScore> &categories);
     QLabel *slotLabel(const QString &array, int index);
     void tell(const QString &message);
 
@@ -51,6 +54,7 @@ private:
     quizdesk::data::RecordView m_data4;
     quizdesk::data::RecordViewModel *m_categoryModel = nullptr;
     quizdesk::data::RecordViewModel *m_scoreModel = nullptr;
+    QStandardItemModel *m_unsavedScores = nullptr; // set when cat_scores could not be written
     bool m_scored = false;
 };
 

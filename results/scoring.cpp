@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/record_view.h"
+#include "data/store_failure.h"
 
 #include <cmath>
 
@@ -148,8 +149,12 @@ int countRows(data::RecordView &view, const QString &statement, QString *error)
 bool clearCategoryScores(const QString &databaseFile, QString *error)
 {
     data::Database db;
-    if (!db.open(databaseFile) || !db.execute(QStringLiteral("delete * from cat_scores;"))) {
+    if (!db.open(databaseFile)) {
         *error = db.errorString();
+        return false;
+    }
+    if (!db.execute(QStringLiteral("delete * from cat_scores;"))) {
+        *error = data::failureReason(db.lastFailure(), db.errorString());
         return false;
     }
     return true;
@@ -174,14 +179,14 @@ bool appendScoreRow(data::RecordView &scores, const CategoryScore &score, QStrin
         && scores.setFieldText(3, QString::number(score.correct)) && scores.setFieldText(4, QString::number(score.percent))
         && scores.update();
     if (!ok)
-        *error = scores.errorString();
+        *error = data::failureReason(scores.lastStoreFailure(), scores.errorString());
     return ok;
 }
 
 } // namespace
 
-bool scoreCategories(int exam, data::RecordView &categories, data::RecordView &counter, data::RecordView &scores,
-                     QList<CategoryScore> *result, QString *error)
+bool countCategories(int exam, data::RecordView &categories, data::RecordView &counter, QList<CategoryScore> *result,
+                     QString *error)
 {
     result->clear();
     const int n = categories.recordCount();
@@ -189,12 +194,16 @@ bool scoreCategories(int exam, data::RecordView &categories, data::RecordView &c
     if (!countPerCategory(counter, totalsStatement(exam), &totals, n, error)
         || !countPerCategory(counter, perCategoryStatement(exam), &correct, n, error))
         return false;
-    for (int i = 0; i < n; ++i) {
-        const CategoryScore score{totals[i], correct[i], categoryPercent(correct[i], totals[i])};
-        result->append(score);
+    for (int i = 0; i < n; ++i)
+        result->append({totals[i], correct[i], categoryPercent(correct[i], totals[i])});
+    return true;
+}
+
+bool storeCategoryScores(data::RecordView &scores, const QList<CategoryScore> &categories, QString *error)
+{
+    for (const CategoryScore &score : categories)
         if (!appendScoreRow(scores, score, error))
             return false;
-    }
     return true;
 }
 

@@ -46,6 +46,7 @@ int categoryPercent(int correct, int total);
 int countRows(data::RecordView &view, const QString &statement, QString *error);
 
 // Empties cat_scores through a connection of its own to `databaseFile`.
+// On failure `error` holds the reason in plain words ("the disk is full").
 bool clearCategoryScores(const QString &databaseFile, QString *error);
 
 struct CategoryScore {
@@ -54,13 +55,16 @@ struct CategoryScore {
     int percent = 0;
 };
 
-// Scores every category of `categories` (a view on cat; its row count is the
+// Counts every category of `categories` (a view on cat; its row count is the
 // number of categories) with `counter` (any view whose source may be
-// replaced), then appends one row per category, in category order, to
-// `scores` (an updatable view on cat_scores): position 2 the total, 3 the
-// correct count, 4 the percentage. Returns false with `error` set when a view
-// cannot run; rows written before that stay.
-bool scoreCategories(int exam, data::RecordView &categories, data::RecordView &counter, data::RecordView &scores,
-                     QList<CategoryScore> *result, QString *error);
+// replaced): totals, correct answers and percentages, in category order.
+// Returns false with `error` set when a view cannot run.
+bool countCategories(int exam, data::RecordView &categories, data::RecordView &counter, QList<CategoryScore> *result,
+                     QString *error);
+// Appends one row per category to `scores` (an updatable view on
+// cat_scores): position 2 the total, 3 the correct count, 4 the percentage.
+// Stops at the first row that cannot be stored, with `error` in plain words
+// ("the disk is full"); rows stored before it stay.
+bool storeCategoryScores(data::RecordView &scores, const QList<CategoryScore> &categories, QString *error);
 
 } // namespace quizdesk::scoring

@@ -10,7 +10,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick dbus dbus-x11 openbox
   at-spi2-core python3-pyatspi
   fonts-croscore fonts-liberation2 fonts-dejavu-core fonts-comic-neue fonts-ebgaramond
-  cups-daemon cups-client printer-driver-cups-pdf poppler-utils
+  cups-daemon cups-client printer-driver-cups-pdf poppler-utils libcups2-dev
   dpkg-dev lintian desktop-file-utils appstream
 )
 

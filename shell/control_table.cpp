@@ -81,6 +81,9 @@ QWidget *createControl(const ControlSpec &row, QWidget *parent)
     switch (row.kind) {
     case Kind::Label: {
         auto *label = new QLabel(caption, parent);
+        // Labels show names typed by the candidate and texts of the database:
+        // markup in them is shown as typed, never followed.
+        label->setTextFormat(Qt::PlainText);
         label->setAlignment(alignmentOf(row.flags));
         label->setWordWrap(!(row.flags & AutoSize));
         if (row.flags & Border)
@@ -118,6 +121,7 @@ QWidget *createControl(const ControlSpec &row, QWidget *parent)
     }
     case Kind::PictureBox: {
         auto *picture = new PictureBox(parent);
+        picture->setTextFormat(Qt::PlainText);
         picture->setScaledContents(row.flags & Stretch);
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (row.flags & Border)

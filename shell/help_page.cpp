@@ -109,6 +109,7 @@ void HelpPage::setupLinks()
         const QString address = vendorPage(QString::fromUtf8(link.page)).toString();
         const ControlSpec *row = findSpec(m_spec.controls, link.control);
         const QString text = link.showsAddress || !row ? address : QString::fromUtf8(row->caption);
+        label->setTextFormat(Qt::RichText); // the link is the program's own markup
         label->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), text.toHtmlEscaped()));
         label->setToolTip(address);
         connect(label, &QLabel::linkActivated, this, &HelpPage::openLink);

@@ -2,6 +2,7 @@
 
 #include "editions/edition.h"
 #include "exam/exam_state.h"
+#include "exam/exam_statements.h"
 #include "platform/message_box.h"
 #include "shell/window_registry.h"
 
@@ -96,6 +97,10 @@ void Form1::startExam(int exam)
 {
     if (!currentEdition().offersExam(exam))
         return; // a greyed entry does nothing
+    if (const QString refusal = examStartRefusal(); !refusal.isEmpty()) {
+        platform::dialogs().message(refusal, platform::Buttons::Ok, platform::Icon::Warning);
+        return;
+    }
     examState().SelectedExam = exam;
     examState().CandidateName = platform::dialogs().input(QStringLiteral("Please Type your Name"), QStringLiteral("Type_Name"),
                                                           QString::fromUtf8(currentEdition().namePromptDefault));

@@ -104,7 +104,9 @@ void Form2C::loadPicture()
     const QString name = examState().hasExhibit() ? examState().ExhibitName.toString() : QString();
     const QString path = platform::exhibitPath(name);
     QImageReader reader(path);
-    const QImage image = path.isEmpty() ? QImage() : reader.read();
+    // Only a regular file is read: opening a pipe or a device would wait for
+    // ever, and with it the exam's clock.
+    const QImage image = QFileInfo(path).isFile() ? reader.read() : QImage();
     if (image.isNull()) {
         box->setWordWrap(true);
         box->setAlignment(Qt::AlignCenter);

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 using namespace quizdesk;
 using namespace quizdesk::test;
@@ -19,6 +20,8 @@ private slots:
 
     void printsOnePage_data();
     void printsOnePage();
+    void refusingQueueIsTold_data();
+    void refusingQueueIsTold();
 };
 
 namespace {
@@ -88,6 +91,41 @@ void PrintQueueTest::printsOnePage()
     const double width = columns.value(3).toDouble(), height = columns.value(4).toDouble();
     QVERIFY(width > 0 && height > 0);
     QVERIFY2(qAbs(width / height - double(image.width()) / image.height()) < 0.02, qPrintable(images.first()));
+}
+
+void PrintQueueTest::refusingQueueIsTold_data()
+{
+    QTest::addColumn<QString>("refuse");  // the queue's administration command
+    QTest::addColumn<QString>("restore");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("stopped") << "cupsdisable" << "cupsenable" << "is stopped, so nothing was printed";
+    QTest::newRow("rejecting jobs") << "cupsreject" << "cupsaccept" << "is not accepting print jobs, so nothing was printed";
+}
+
+// A queue that will not print is told as plainly as a missing printer, and
+// no job is left waiting in it.
+void PrintQueueTest::refusingQueueIsTold()
+{
+    QFETCH(QString, refuse);
+    QFETCH(QString, restore);
+    QFETCH(QString, says);
+    const QString queue = QPrinterInfo::defaultPrinter().printerName();
+    if (qEnvironmentVariable("QUIZDESK_PRINT_DIR").isEmpty() || queue.isEmpty())
+        QSKIP("No print queue: run under scripts/with-print-queue.sh");
+    if (QProcess::execute(refuse, {queue}) != 0)
+        QSKIP("The print queue cannot be administered here");
+    // The queue is shared with other tests: it takes jobs again whatever happens here.
+    const auto restored = qScopeGuard([&] { QProcess::execute(restore, {queue}); });
+
+    FixtureBank fixture(3);
+    fillPrintBank(fixture);
+    ui::FormBase *form = openPrintableWindow(QStringLiteral("Form3"));
+    DialogRecorder dialogs;
+    click(form, "cmdPrint");
+    QCOMPARE(dialogs.messages.size(), 1);
+    const QString told = dialogs.messages.first().text;
+    QVERIFY2(told.startsWith(QStringLiteral("The printer %1 %2").arg(queue, says)), qPrintable(told));
+    QCOMPARE(run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}).trimmed(), QString());
 }
 
 QTEST_MAIN(PrintQueueTest)

@@ -409,8 +409,8 @@ void ScoreSheetTest::missingDatabaseIsTold()
     ui::FormBase *sheet = showScoreSheet(1);
     QVERIFY(sheet && sheet->isVisible());
     QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(labelText(sheet, "lblScoreObtained"), QStringLiteral("ScoreObtained"));
-    QCOMPARE(labelText(sheet, "Label1"), QStringLiteral("Label1"));
+    QCOMPARE(labelText(sheet, "lblScoreObtained"), QString()); // no design caption after a failure
+    QCOMPARE(labelText(sheet, "Label1"), QString());
 
     click(sheet, "CmdExit"); // the way out still works
     QVERIFY(visibleWindow("Form1"));

@@ -6,9 +6,12 @@
 #include "support/recorders.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+
+#include <sys/stat.h>
 
 using namespace quizdesk;
 using namespace quizdesk::test;
@@ -225,6 +228,10 @@ void TestExhibitWindow::unusablePictureIsExplained_data()
     QTest::addColumn<QString>("says");
     QTest::newRow("missing") << "nothere.png" << QByteArray() << "not found";
     QTest::newRow("not a picture") << "broken.png" << QByteArray("this is no picture") << "could not be read";
+    // Only regular files are read: a pipe would block the program for ever.
+    QTest::newRow("pipe") << "pipe.png" << QByteArray("<fifo>") << "not found";
+    QTest::newRow("folder") << "folder.png" << QByteArray("<folder>") << "not found";
+    QTest::newRow("device") << "/dev/zero" << QByteArray() << "not found";
 }
 
 void TestExhibitWindow::unusablePictureIsExplained()
@@ -232,8 +239,13 @@ void TestExhibitWindow::unusablePictureIsExplained()
     QFETCH(QString, fileName);
     QFETCH(QByteArray, content);
     QFETCH(QString, says);
-    if (!content.isEmpty()) {
-        QFile file(m_bank->path() + "/" + fileName);
+    const QString path = m_bank->path() + "/" + fileName;
+    if (content == "<fifo>") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (content == "<folder>") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (!content.isEmpty()) {
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
