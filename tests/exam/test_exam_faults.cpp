@@ -1,6 +1,7 @@
 #include "exam_test_support.h"
 
 #include "data/sqlite_connection.h"
+#include "platform/data_location.h"
 #include "support/faults.h"
 #include "support/recorders.h"
 
@@ -96,8 +97,10 @@ private slots:
         SmallDisk disk(bank.path() + QStringLiteral("/disk"), 4 << 20);
         if (!disk.isMounted())
             QSKIP("A small disk cannot be mounted here");
-        QVERIFY(QFile::copy(bank.databasePath(), bank.path() + QStringLiteral("/disk/crv09.mdb")));
-        QDir::setCurrent(bank.path() + QStringLiteral("/disk"));
+        const QString folder = bank.path() + QStringLiteral("/disk");
+        QVERIFY(QFile::copy(bank.databasePath(), folder + QStringLiteral("/crv09.mdb")));
+        platform::setDataLocation({folder, folder, {}}); // the bank puts the old place back
+        QDir::setCurrent(folder);
         DialogRecorder dialogs;
         ui::FormBase *exam = openExam();
         moveTo(exam, [](int candidate) { return !isSingle(candidate); });
@@ -116,7 +119,7 @@ private slots:
         previous(exam);
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY(secondBoxTicked(exam));
-        QCOMPARE(storedMark(QStringLiteral("crv09.mdb"), id, 2), 1);
+        QCOMPARE(storedMark(platform::databasePath(), id, 2), 1);
         resetProgram(); // closes the database before the disk goes
     }
 
