@@ -579,16 +579,21 @@ bool writeDatabase(const QString &output, const std::vector<Category> &categorie
     return true;
 }
 
-bool buildDatabase(const BuildRequest &request, QString *report, QString *error)
-{
-    // An old file must not outlive a failed build and be taken for a good one.
-    if (QFileInfo::exists(request.output) && !QFile::remove(request.output))
-        return fail(error, request.output, QStringLiteral("the old file cannot be removed"));
+namespace {
 
+struct Content {
     std::vector<Category> categories;
     TestInformation info;
-    if (!readCategories(request.categories, &categories, error)
-        || !readTestInformation(request.testInformation, &info, error))
+    std::vector<Bank> banks;
+};
+
+// Everything buildDatabase reads and refuses, without writing.
+bool readContent(const BuildRequest &request, Content *content, QString *report, QString *error)
+{
+    std::vector<Category> &categories = content->categories;
+    if (!readCategories(request.categories, &categories, error))
+        return false;
+    if (!request.testInformation.isEmpty() && !readTestInformation(request.testInformation, &content->info, error))
         return false;
     std::vector<Objective> objectives;
     if (!request.objectives.isEmpty() && !readObjectives(request.objectives, categories, &objectives, error))
@@ -596,7 +601,7 @@ bool buildDatabase(const BuildRequest &request, QString *report, QString *error)
     const std::vector<Objective> *syllabus = request.objectives.isEmpty() ? nullptr : &objectives;
     const BankRules rules{request.edition, syllabus};
 
-    std::vector<Bank> banks;
+    std::vector<Bank> &banks = content->banks;
     for (const QString &file : request.banks) {
         Bank bank;
         if (!readBank(file, categories, rules, request.exhibitDir, &bank, error))
@@ -612,7 +617,25 @@ bool buildDatabase(const BuildRequest &request, QString *report, QString *error)
             return fail(error, file, reason);
         banks.push_back(std::move(bank));
     }
-    return writeDatabase(request.output, categories, info, banks, error);
+    return true;
+}
+
+} // namespace
+
+bool checkContent(const BuildRequest &request, QString *report, QString *error)
+{
+    Content content;
+    return readContent(request, &content, report, error);
+}
+
+bool buildDatabase(const BuildRequest &request, QString *report, QString *error)
+{
+    // An old file must not outlive a failed build and be taken for a good one.
+    if (QFileInfo::exists(request.output) && !QFile::remove(request.output))
+        return fail(error, request.output, QStringLiteral("the old file cannot be removed"));
+    Content content;
+    return readContent(request, &content, report, error)
+           && writeDatabase(request.output, content.categories, content.info, content.banks, error);
 }
 
 } // namespace quizdesk::bank

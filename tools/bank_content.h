@@ -95,7 +95,7 @@ bool writeDatabase(const QString &output, const std::vector<Category> &categorie
 struct BuildRequest {
     QString output;
     QString categories;
-    QString testInformation;
+    QString testInformation;   // empty: not read (checkContent only)
     QString exhibitDir;
     QStringList banks;
     QString objectives;   // empty: objectives are not checked
@@ -107,5 +107,9 @@ struct BuildRequest {
 // `report` (may be null) receives the figures of every bank read so far,
 // also when a bank breaks a rule.
 bool buildDatabase(const BuildRequest &request, QString *report, QString *error);
+
+// Reads and checks every file of `request` as buildDatabase does, with the
+// same report and the same refusals, and writes nothing; `output` is not used.
+bool checkContent(const BuildRequest &request, QString *report, QString *error);
 
 } // namespace quizdesk::bank

@@ -1,0 +1,175 @@
+#include "tools/bank_content.h"
+#include "tools/bank_yaml.h"
+#include "tools/database_banks.h"
+#include "tools/jet_copy.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+// quizdesk-bank: brings question banks in from Access files and quiz formats,
+// takes them out again, and checks a folder of banks as the build does.
+namespace {
+
+using namespace quizdesk::bank;
+
+const char kUsage[] = R"(Usage: quizdesk-bank COMMAND ARGUMENTS
+
+Commands:
+  import-mdb FILE.mdb OUT_DIR [--categories FILE]
+      Reads an Access (Jet 3 or Jet 4) question database, or a question database
+      the build made, and writes the banks (exam1.yaml ...), categories.yaml and
+      test_information.yaml into the new folder OUT_DIR. With --categories,
+      categories whose description matches keep that file's keys.
+  check DIR [--edition full|demo]
+      Reads DIR as the build reads content/: categories.yaml and objectives.yaml
+      (in DIR or its parent), test_information.yaml, every exam*.yaml and the
+      pictures in exhibits/ (in DIR or its parent). Prints each bank's figures
+      and every refusal of the bank builder.
+
+Every output is written under a temporary name and appears only when complete.
+Exit status: 0 done, 1 the input was refused (the message names the file and
+line), 2 wrong arguments.
+)";
+
+int usage()
+{
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+void say(const QString &text) { std::fprintf(stdout, "%s\n", qPrintable(text)); }
+int refuse(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    return 1;
+}
+
+// Positional arguments and --name value options of one command.
+struct Arguments {
+    QStringList positional;
+    QMap<QString, QString> options;
+
+    static bool parse(const QStringList &args, const QStringList &known, Arguments *out)
+    {
+        for (int i = 0; i < args.size(); ++i) {
+            if (!args[i].startsWith(QLatin1String("--"))) {
+                out->positional << args[i];
+                continue;
+            }
+            const QString name = args[i].mid(2);
+            if (!known.contains(name) || i + 1 >= args.size())
+                return false;
+            out->options.insert(name, args[++i]);
+        }
+        return true;
+    }
+};
+
+// A file of DIR, or else of its parent (content/demo shares content/categories.yaml).
+QString besideOrAbove(const QString &dir, const QString &name)
+{
+    const QString here = QDir(dir).filePath(name);
+    const QString above = QDir(dir).filePath(QStringLiteral("../") + name);
+    return QFileInfo::exists(here) || !QFileInfo::exists(above) ? here : QDir::cleanPath(above);
+}
+
+int importMdb(const Arguments &args)
+{
+    if (args.positional.size() != 2)
+        return usage();
+    const QString input = args.positional[0];
+    const QString outDir = args.positional[1];
+    std::vector<Category> known;
+    QString error;
+    if (args.options.contains(QStringLiteral("categories")) && !readCategories(args.options.value(QStringLiteral("categories")), &known, &error))
+        return refuse(error);
+
+    // A Jet file becomes an SQLite question database first; a database the build made is read as it is.
+    QTemporaryDir scratch;
+    QString database = input;
+    if (!isSqliteFile(input)) {
+        database = scratch.filePath(QStringLiteral("copy.sqlite"));
+        if (!scratch.isValid() || !copyJetToSqlite(input, database, &error))
+            return refuse(error);
+    }
+    DatabaseContent content;
+    if (!readDatabaseContent(database, known, &content, &error))
+        return refuse(error.replace(database, input));
+    for (const QString &line : std::as_const(content.skipped))
+        say(QStringLiteral("skipped: ") + line);
+    if (content.banks.empty())
+        return refuse(QStringLiteral("%1: no exam's question tables (IIS_Exam1 with IIS_Exam11, ...) could be read").arg(input));
+
+    QList<OutputFile> files{{QStringLiteral("categories.yaml"), categoriesYaml(content.categories)}};
+    if (content.hasTestInformation)
+        files << OutputFile{QStringLiteral("test_information.yaml"), testInformationYaml(content.testInformation)};
+    for (const Bank &bank : content.banks) {
+        const QString name = QStringLiteral("exam%1.yaml").arg(bank.exam);
+        files << OutputFile{name, bankYaml(bank, content.categories, QStringLiteral("Imported from %1").arg(QFileInfo(input).fileName()))};
+        say(QStringLiteral("%1: %2 questions").arg(name).arg(bank.questions.size()));
+    }
+    return writeFolder(outDir, files, &error) ? 0 : refuse(error);
+}
+
+int check(const Arguments &args)
+{
+    if (args.positional.size() != 1)
+        return usage();
+    const QString dir = args.positional[0];
+    BuildRequest request;
+    request.categories = besideOrAbove(dir, QStringLiteral("categories.yaml"));
+    const QString info = QDir(dir).filePath(QStringLiteral("test_information.yaml"));
+    request.testInformation = QFileInfo::exists(info) ? info : QString();
+    const QString objectives = besideOrAbove(dir, QStringLiteral("objectives.yaml"));
+    request.objectives = QFileInfo::exists(objectives) ? objectives : QString();
+    request.exhibitDir = besideOrAbove(dir, QStringLiteral("exhibits"));
+    for (const QString &bank : QDir(dir).entryList({QStringLiteral("exam*.yaml")}, QDir::Files, QDir::Name))
+        request.banks << QDir(dir).filePath(bank);
+    const QString edition = args.options.value(QStringLiteral("edition"));
+    if (!edition.isEmpty() && edition != QLatin1String("full") && edition != QLatin1String("demo"))
+        return usage();
+    request.edition = edition.isEmpty() ? Edition::Unchecked : edition == QLatin1String("full") ? Edition::Full : Edition::Demo;
+    if (!QFileInfo(dir).isDir())
+        return refuse(QStringLiteral("%1: no such folder").arg(dir));
+    if (request.banks.isEmpty())
+        return refuse(QStringLiteral("%1: no bank (exam*.yaml) in this folder").arg(dir));
+
+    QString report;
+    QString error;
+    const bool sound = checkContent(request, &report, &error);
+    std::fputs(qPrintable(report), stdout);
+    std::fflush(stdout);
+    return sound ? 0 : refuse(error);
+}
+
+struct Command {
+    QStringList options;
+    std::function<int(const Arguments &)> run;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const std::map<QString, Command> commands{
+        {QStringLiteral("import-mdb"), {{QStringLiteral("categories")}, importMdb}},
+        {QStringLiteral("check"), {{QStringLiteral("edition")}, check}},
+    };
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        std::fputs(kUsage, stdout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const auto command = commands.find(args[0]);
+    Arguments parsed;
+    if (command == commands.end() || !Arguments::parse(args.mid(1), command->second.options, &parsed))
+        return usage();
+    return command->second.run(parsed);
+}
