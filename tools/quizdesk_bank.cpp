@@ -1,13 +1,17 @@
 #include "tools/bank_content.h"
 #include "tools/bank_yaml.h"
+#include "tools/aiken_format.h"
 #include "tools/database_banks.h"
+#include "tools/gift_format.h"
 #include "tools/jet_copy.h"
+#include "tools/moodle_xml_format.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -26,6 +30,17 @@ Commands:
       the build made, and writes the banks (exam1.yaml ...), categories.yaml and
       test_information.yaml into the new folder OUT_DIR. With --categories,
       categories whose description matches keep that file's keys.
+  import-gift FILE.gift OUT_DIR [--exam N]
+  import-aiken FILE.txt OUT_DIR [--exam N]
+  import-moodle-xml FILE.xml OUT_DIR [--exam N]
+      Read the multiple-choice questions with four answers of a GIFT, Aiken or
+      Moodle XML file and write examN.yaml (N = 1 unless given) and
+      categories.yaml into the new folder OUT_DIR. Questions of other kinds or
+      with other answer counts are listed as skipped with their line.
+  export-gift BANK.yaml OUT.gift
+  export-moodle-xml BANK.yaml OUT.xml
+      Write a bank as GIFT or Moodle XML. categories.yaml and exhibits/ are
+      looked for beside the bank, then in its parent folder.
   check DIR [--edition full|demo]
       Reads DIR as the build reads content/: categories.yaml and objectives.yaml
       (in DIR or its parent), test_information.yaml, every exam*.yaml and the
@@ -117,6 +132,58 @@ int importMdb(const Arguments &args)
     return writeFolder(outDir, files, &error) ? 0 : refuse(error);
 }
 
+using Parser = bool (*)(const QString &, const QString &, int, ImportedBank *, QString *);
+using Writer = QString (*)(const Bank &, const std::vector<Category> &, const QString &);
+
+int importQuizFormat(const Arguments &args, Parser parse)
+{
+    if (args.positional.size() != 2)
+        return usage();
+    const QString input = args.positional[0];
+    bool numeric = true;
+    const int exam = args.options.value(QStringLiteral("exam"), QStringLiteral("1")).toInt(&numeric);
+    if (!numeric || exam < 1 || exam > 3)
+        return usage();
+    QString text;
+    QString error;
+    ImportedBank imported;
+    if (!readImportText(input, &text, &error) || !parse(text, input, exam, &imported, &error))
+        return refuse(error);
+    for (const QString &line : std::as_const(imported.skipped))
+        say(QStringLiteral("skipped: ") + line);
+    if (imported.bank.questions.empty())
+        return refuse(QStringLiteral("%1: no multiple-choice question with four answers").arg(input));
+    const auto without = std::count_if(imported.bank.questions.begin(), imported.bank.questions.end(),
+                                       [](const Question &q) { return q.explanation.isEmpty(); });
+    if (without > 0)
+        say(QStringLiteral("%1 questions have no explanation; write one before the build takes the bank").arg(without));
+    const QString name = QStringLiteral("exam%1.yaml").arg(exam);
+    say(QStringLiteral("%1: %2 questions").arg(name).arg(imported.bank.questions.size()));
+    const QList<OutputFile> files{
+        {QStringLiteral("categories.yaml"), categoriesYaml(imported.categories)},
+        {name, bankYaml(imported.bank, imported.categories, QStringLiteral("Imported from %1").arg(QFileInfo(input).fileName()))}};
+    return writeFolder(args.positional[1], files, &error) ? 0 : refuse(error);
+}
+
+int exportQuizFormat(const Arguments &args, Writer write)
+{
+    if (args.positional.size() != 2)
+        return usage();
+    const QString file = args.positional[0];
+    const QString dir = QFileInfo(file).absolutePath();
+    std::vector<Category> categories;
+    Bank bank;
+    QString error;
+    if (!readCategories(besideOrAbove(dir, QStringLiteral("categories.yaml")), &categories, &error)
+        || !readBank(file, categories, {}, besideOrAbove(dir, QStringLiteral("exhibits")), &bank, &error))
+        return refuse(error);
+    const QString text = write(bank, categories, QStringLiteral("Exported from %1 by quizdesk-bank").arg(QFileInfo(file).fileName()));
+    if (!writeTextFile(args.positional[1], text, &error))
+        return refuse(error);
+    say(QStringLiteral("%1: %2 questions").arg(args.positional[1]).arg(bank.questions.size()));
+    return 0;
+}
+
 int check(const Arguments &args)
 {
     if (args.positional.size() != 1)
@@ -161,6 +228,12 @@ int main(int argc, char *argv[])
     const std::map<QString, Command> commands{
         {QStringLiteral("import-mdb"), {{QStringLiteral("categories")}, importMdb}},
         {QStringLiteral("check"), {{QStringLiteral("edition")}, check}},
+        {QStringLiteral("import-gift"), {{QStringLiteral("exam")}, [](const Arguments &a) { return importQuizFormat(a, parseGift); }}},
+        {QStringLiteral("import-aiken"), {{QStringLiteral("exam")}, [](const Arguments &a) { return importQuizFormat(a, parseAiken); }}},
+        {QStringLiteral("import-moodle-xml"),
+         {{QStringLiteral("exam")}, [](const Arguments &a) { return importQuizFormat(a, parseMoodleXml); }}},
+        {QStringLiteral("export-gift"), {{}, [](const Arguments &a) { return exportQuizFormat(a, giftText); }}},
+        {QStringLiteral("export-moodle-xml"), {{}, [](const Arguments &a) { return exportQuizFormat(a, moodleXmlText); }}},
     };
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
