@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite libgl-dev
-  libsqlite3-dev sqlite3 libyaml-cpp-dev mdbtools-dev
+  libsqlite3-dev sqlite3 libyaml-cpp-dev mdbtools-dev clang
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick dbus dbus-x11 openbox
   at-spi2-core python3-pyatspi

@@ -201,15 +201,15 @@ QString kindProblem(const QuestionParser::Parsed &p)
     if (p.answers.empty())
         return QStringLiteral("answer block without '=' or '~' answers");
     int equals = 0, tildes = 0;
+    bool arrows = false;
     for (const auto &answer : p.answers) {
         (answer.equals ? equals : tildes)++;
-        if (answer.equals && answer.text.contains(QStringLiteral("->")))
-            return QStringLiteral("matching question");
+        arrows = arrows || answer.text.contains(QStringLiteral("->"));
         if (answer.text.isEmpty())
             return QStringLiteral("an answer is empty");
     }
     if (tildes == 0)
-        return QStringLiteral("short-answer question (only '=' answers)");
+        return arrows ? QStringLiteral("matching question") : QStringLiteral("short-answer question (only '=' answers)");
     if (equals > 1)
         return QStringLiteral("more than one '=' answer");
     if (p.answers.size() != 4)
