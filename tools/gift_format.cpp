@@ -352,8 +352,9 @@ QString giftText(const Bank &bank, const std::vector<Category> &categories, cons
         const int marks = int(std::count(q.correct.begin(), q.correct.end(), true));
         for (std::size_t i = 0; i < 4; ++i) {
             QString mark;
-            if (single)
-                mark = q.correct[i] ? QStringLiteral("=") : QStringLiteral("~");
+            if (single)   // an answer that starts with '%' needs its weight written, or it would be read as one
+                mark = (q.correct[i] ? QStringLiteral("=") : QStringLiteral("~"))
+                       + (q.answers[i].startsWith(QLatin1Char('%')) ? (q.correct[i] ? QStringLiteral("%100%") : QStringLiteral("%0%")) : QString());
             else   // each correct choice earns its share; a wrong one costs the whole mark
                 mark = q.correct[i] ? QStringLiteral("~%%1%").arg(QString::number(100.0 / marks, 'g', 7)) : QStringLiteral("~%-100%");
             out += QStringLiteral("\t%1%2\n").arg(mark, escaped(q.answers[i]));

@@ -102,7 +102,7 @@ questions:
     question: |-
       Which {port} = 53? #1 ~ "quoted": yes
       Second line.
-    answers: [UDP 53, 'TCP: 25', '~80', '=443']
+    answers: [UDP 53, 'TCP: 25', '%50% of 80', '=443']
     correct: [1]
     explanation: DNS uses 53 \ slash.
     exhibit: ports.png
