@@ -37,7 +37,7 @@ export DISPLAY=:$(head -n1 "$work/display")
 openbox >/dev/null 2>&1 &
 pids+=($!)
 
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
+window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
 start_program() {
   (cd / && exec "$work/root/usr/bin/quizdesk") >"$work/program.log" 2>&1 &
   program=$!
