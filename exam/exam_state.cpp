@@ -1,6 +1,7 @@
 #include "exam/exam_state.h"
 
 #include "editions/edition.h"
+#include "exam/attempt_log.h"
 
 #include <QObject>
 
@@ -12,7 +13,8 @@ ExamState &examState()
     return state;
 }
 
-void SetExamMinutes() { examState().ExamMinutes = currentEdition().examMinutes; }
+// A retake runs on its own, shorter limit.
+void SetExamMinutes() { examState().ExamMinutes = attemptLog().examMinutes(currentEdition().examMinutes); }
 
 void SetExamTitleAndPassScore(QObject *examTitleLabel, QObject *passScoreLabel)
 {

@@ -26,8 +26,8 @@ struct ExamState {
 
 ExamState &examState();
 
-// Sets ExamMinutes to the edition's time limit; the exam clock runs it at
-// every tick before reading ExamMinutes.
+// Sets ExamMinutes to the edition's time limit (a retake's own limit during a
+// retake); the exam clock runs it at every tick before reading ExamMinutes.
 void SetExamMinutes();
 
 // Sets the score sheet's title label and PassScore, then the pass-score label

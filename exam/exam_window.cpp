@@ -4,10 +4,12 @@
 #include "data/record_view.h"
 #include "data/store_failure.h"
 #include "editions/edition.h"
+#include "exam/attempt_log.h"
 #include "exam/clock_text.h"
 #include "exam/exam_state.h"
 #include "exam/exam_statements.h"
 #include "exam/question_draw.h"
+#include "platform/clock.h"
 #include "platform/data_location.h"
 #include "platform/message_box.h"
 #include "shell/accessible_text.h"
@@ -266,7 +268,10 @@ void Form211::onLoad()
     const int exam = examState().SelectedExam;
     if (editionDifferences().fixedCaption.isEmpty() && exam >= 1 && exam <= 3)
         setWindowTitle(QStringLiteral("Exam #%1").arg(exam));
+    attemptLog().begin(exam, platform::clock().now());
     openQuestions();
+    if (!m_iis->hasCurrent())
+        attemptLog().abandon(); // no question, no attempt to record
     applyAnswerControlRule();
     examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
     showExhibitButton();
@@ -286,7 +291,8 @@ void Form211::openQuestions()
         platform::dialogs().message(error);
         return;
     }
-    const DrawResult draw = DrawQuestions(editionDifferences().questionsDrawn);
+    const DrawResult draw = attemptLog().isRetake() ? DrawChosenQuestions(attemptLog().retakeQuestions())
+                                                    : DrawQuestions(editionDifferences().questionsDrawn);
     if (!draw.ok) {
         platform::dialogs().message(draw.message);
         if (!draw.tooFewQuestions)
@@ -423,6 +429,7 @@ void Form211::Command1_Click()
         tellShowAnswerFailed(m_data1->lastStoreFailure(), m_data1->errorString());
         return;
     }
+    attemptLog().noteShowAnswer(id.toInt());
     swapTo(QStringLiteral("Form5"));
 }
 
@@ -451,6 +458,7 @@ void Form211::LblPause_Click()
         m_timer1->stop();
     else
         m_timer1->start();
+    attemptLog().notePause(wasRunning, platform::clock().now());
     m_controls.label(QStringLiteral("LblPause"))->setText(wasRunning ? QStringLiteral("Restart Timer") : QStringLiteral("Pause Timer"));
 }
 
@@ -530,6 +538,7 @@ void Form211::finishExam(bool mayStay)
         m_ending = false;
         return;
     }
+    attemptLog().end(platform::clock().now(), m_elapsed);
     if (!windows().show(QStringLiteral("Form3")))
         windows().show(QStringLiteral("Form1"));
     unload();

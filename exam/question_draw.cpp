@@ -101,4 +101,35 @@ DrawResult DrawQuestions(int count)
     return result;
 }
 
+DrawResult DrawChosenQuestions(const QList<int> &ids)
+{
+    data::Database db;
+    if (!db.open(QString::fromUtf8(currentEdition().databaseFile)) || !db.execute(QStringLiteral("BEGIN")))
+        return failure(db.errorString());
+    // All or nothing: a failure leaves the previous draw.
+    const auto rollBack = [&db](const QString &message) {
+        db.execute(QStringLiteral("ROLLBACK"));
+        return failure(message);
+    };
+    if (!db.execute(QStringLiteral("delete * from tblrandom;")))
+        return rollBack(db.errorString());
+    auto drawn = db.openRecordSet(QStringLiteral("tblRandom"));
+    if (!drawn)
+        return rollBack(db.errorString());
+    qint32 i = 0;
+    for (int id : ids) {
+        drawn->addNew();
+        drawn->setField(QStringLiteral("sl_no"), ++i);
+        drawn->setField(QStringLiteral("ID"), id);
+        if (!drawn->update())
+            return rollBack(drawn->errorString());
+    }
+    drawn.reset();
+    if (!db.execute(QStringLiteral("COMMIT")))
+        return rollBack(db.errorString());
+    DrawResult result;
+    result.ok = true;
+    return result;
+}
+
 } // namespace quizdesk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The random draw of an exam's questions into tblRandom.
@@ -18,5 +19,9 @@ struct DrawResult {
 // count in the order drawn; tblRandom is emptied first and stays empty when
 // the bank holds fewer than `count` questions.
 DrawResult DrawQuestions(int count);
+
+// Puts `ids` into tblRandom in the order given, numbered from 1, in place of
+// the previous draw: the questions of a retake.
+DrawResult DrawChosenQuestions(const QList<int> &ids);
 
 } // namespace quizdesk

@@ -20,6 +20,9 @@ public:
                            const QString &title = {}, Answer defaultAnswer = Answer::Ok) = 0;
     // Waits for the answer: what was typed on OK, the empty text on Cancel.
     virtual QString input(const QString &prompt, const QString &title, const QString &defaultText) = 0;
+    // Waits for the answer: the path of the file to write, or the empty text
+    // when the candidate cancelled. `filter` as "CSV files (*.csv)".
+    virtual QString saveFileName(const QString &title, const QString &suggestedPath, const QString &filter) = 0;
 };
 
 Dialogs &dialogs();

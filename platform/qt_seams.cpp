@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -63,6 +64,11 @@ public:
         bool ok = false;
         const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
         return ok ? text : QString();
+    }
+
+    QString saveFileName(const QString &title, const QString &suggestedPath, const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggestedPath, filter);
     }
 };
 

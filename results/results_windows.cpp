@@ -1,3 +1,4 @@
+#include "results/progress_window.h"
 #include "results/score_sheet.h"
 #include "results/wrong_answer_window.h"
 #include "shell/window_catalog.h"
@@ -8,6 +9,7 @@ namespace quizdesk::ui {
 void registerResultsWindows(WindowRegistry &registry)
 {
     registry.add(QStringLiteral("Form3"), [] { return new Form3; });
+    registry.add(QStringLiteral("frmProgress"), [] { return new ProgressWindow; });
     const auto addReview = [&registry](const WrongAnswerLayout &layout) {
         registry.add(QString::fromUtf8(layout.name), [&layout] { return new WrongAnswerWindow(layout); });
     };

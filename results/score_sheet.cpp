@@ -4,10 +4,12 @@
 #include "data/database.h"
 #include "data/record_view_model.h"
 #include "editions/edition.h"
+#include "exam/attempt_log.h"
 #include "exam/exam_state.h"
 #include "platform/clock.h"
 #include "platform/data_location.h"
 #include "platform/message_box.h"
+#include "results/history_recorder.h"
 #include "shell/accessible_text.h"
 #include "shell/window_registry.h"
 
@@ -261,7 +263,7 @@ void Form3::tell(const QString &message)
 void Form3::scoreExam()
 {
     ExamState &state = examState();
-    state.QuestionCount = currentEdition().questionCount;
+    state.QuestionCount = attemptLog().questionCount(currentEdition().questionCount);
     clearDesignCaptions();
     QString error;
     // cat_scores is emptied before Data4 opens on it; rows added on top of
@@ -280,7 +282,8 @@ void Form3::scoreExam()
         tell(error);
         return;
     }
-    showHeading(scoring::examScore(exam, count, state.QuestionCount, drawn));
+    const int score = scoring::examScore(exam, count, state.QuestionCount, drawn);
+    showHeading(score);
     QList<scoring::CategoryScore> categories;
     if (!scoring::countCategories(exam, m_data3, m_data2, &categories, &error)) {
         tell(error);
@@ -296,6 +299,7 @@ void Form3::scoreExam()
                             "print it if you want to keep them.")
                  .arg(unsaved));
     }
+    recordInHistory(score, categories);
 }
 
 // The captions the window is designed with stand for values; after a
@@ -321,6 +325,22 @@ void Form3::showUnsavedCategories(const QList<scoring::CategoryScore> &categorie
     grid->setModel(model);
     grid->setColumnHidden(0, false);
     grid->setColumnWidth(0, twipsToPixels(1005));
+}
+
+// The exam joins the progress history once, when its sheet is first filled.
+// A failure is told and may be tried again; the sheet goes on either way.
+void Form3::recordInHistory(int score, const QList<scoring::CategoryScore> &categories)
+{
+    QString error;
+    while (!history::recordFinishedExam(score, scoring::passes(score, examState().PassScore), categories, &error)) {
+        const auto answer = platform::dialogs().message(
+            QStringLiteral("Your score is shown, but it could not be added to your progress history.\n\n%1\n\n"
+                           "Try again?")
+                .arg(error),
+            platform::Buttons::YesNo, platform::Icon::Warning, {}, platform::Answer::No);
+        if (answer != platform::Answer::Yes)
+            return;
+    }
 }
 
 bool Form3::openGridViews()

@@ -41,6 +41,7 @@ private:
     void showCategorySlots(const QList<quizdesk::scoring::CategoryScore> &scores);
     void clearDesignCaptions();
     void showUnsavedCategories(const QList<quizdesk::scoring::CategoryScore> &categories);
+    void recordInHistory(int score, const QList<quizdesk::scoring::CategoryScore> &categories);
     QLabel *slotLabel(const QString &array, int index);
     void tell(const QString &message);
 

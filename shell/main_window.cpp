@@ -59,6 +59,8 @@ void Form1::setupReviewMenu(QMenuBar *bar)
     for (int i = 0; i < 3; ++i)
         addEntry(menu, names[i], QString::fromUtf8(edition.reviewEntries[i].caption), handlers[i])
             ->setEnabled(edition.reviewEntries[i].enabled);
+    menu->addSeparator();
+    addEntry(menu, "menuFileSubProgress", QStringLiteral("&Progress..."), &Form1::menuFileSubProgress_Click);
 }
 
 void Form1::setupHelpMenu(QMenuBar *bar)

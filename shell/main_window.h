@@ -34,4 +34,5 @@ private:
     void menuFileSubExam1_Click() { openReview(1); }
     void menuFileSubExam2_Click() { openReview(2); }
     void menuFileSubExam3_Click() { openReview(3); }
+    void menuFileSubProgress_Click() { showWindow(QStringLiteral("frmProgress")); }
 };

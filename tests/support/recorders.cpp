@@ -1,5 +1,6 @@
 #include "support/recorders.h"
 
+#include "exam/attempt_log.h"
 #include "exam/exam_state.h"
 #include "shell/window_registry.h"
 
@@ -25,6 +26,12 @@ QString DialogRecorder::input(const QString &prompt, const QString &title, const
     inputTitles << title;
     inputDefaults << defaultText;
     return inputs.isEmpty() ? defaultText : inputs.dequeue();
+}
+
+QString DialogRecorder::saveFileName(const QString &title, const QString &, const QString &)
+{
+    saveTitles << title;
+    return saveNames.isEmpty() ? QString() : saveNames.dequeue();
 }
 
 PrinterRecorder::PrinterRecorder() { platform::setPrinter(this); }
@@ -72,6 +79,7 @@ void resetProgram()
     ui::windows().discardAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     examState() = ExamState{};
+    attemptLog() = AttemptLog{};
 }
 
 } // namespace quizdesk::test

@@ -30,6 +30,7 @@ public:
     platform::Answer message(const QString &text, platform::Buttons buttons, platform::Icon icon, const QString &title,
                              platform::Answer defaultAnswer) override;
     QString input(const QString &prompt, const QString &title, const QString &defaultText) override;
+    QString saveFileName(const QString &title, const QString &suggestedPath, const QString &filter) override;
 
     // Answers for the next message boxes; without one a box answers its default.
     QQueue<platform::Answer> answers;
@@ -40,6 +41,9 @@ public:
     QStringList prompts;      // prompt of each input box
     QStringList inputTitles;
     QStringList inputDefaults;
+    // Paths for the next file choosers; without one the chooser is cancelled.
+    QQueue<QString> saveNames;
+    QStringList saveTitles;
 };
 
 class PrinterRecorder final : public platform::Printer {

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+
+// What the progress history needs of one exam besides its marks: when it
+// started and ended, the time the clock counted, how long it stood paused and
+// on which questions the answer was looked at. The exam window notes these as
+// they happen; the score sheet records them once. Like the exam state, the log
+// exists once per run and windows pass it no arguments.
+namespace quizdesk {
+
+// A retake chosen in the Progress window, waiting for the exam window to open.
+struct RetakePlan {
+    int exam = 0;
+    QList<int> questionIds; // in the order they are asked
+    int minutes = 0;
+};
+
+class AttemptLog {
+public:
+    enum class Stage { Idle, Running, Ended, Recorded };
+
+    // Kept until the exam window of `plan.exam` opens.
+    void planRetake(RetakePlan plan);
+
+    // The exam window of `exam` opened: a new attempt starts, and a planned
+    // retake of the same exam becomes this attempt.
+    void begin(int exam, const QDateTime &now);
+    // The exam has no question (a refused draw): nothing will be recorded.
+    void abandon();
+
+    void noteShowAnswer(int questionId);
+    // The clock was stopped (`paused` true) or started again.
+    void notePause(bool paused, const QDateTime &now);
+    // The exam ended after the clock counted `secondsUsed`; a pause still
+    // standing ends here.
+    void end(const QDateTime &now, qint64 secondsUsed);
+
+    // True once between the end of an attempt and its recording.
+    bool awaitsRecord() const { return m_stage == Stage::Ended; }
+    void markRecorded();
+
+    Stage stage() const { return m_stage; }
+    int exam() const { return m_exam; }
+    bool isRetake() const { return m_stage != Stage::Idle && m_retake.exam != 0; }
+    const QList<int> &retakeQuestions() const { return m_retake.questionIds; }
+    // The retake's own measures where this attempt is one, else `usual`.
+    int examMinutes(int usual) const;
+    int questionCount(int usual) const;
+
+    QDateTime started() const { return m_started; }
+    QDateTime ended() const { return m_ended; }
+    qint64 secondsUsed() const { return m_secondsUsed; }
+    qint64 pausedSeconds() const { return m_pausedSeconds; }
+    int pauses() const { return m_pauses; }
+    const QSet<int> &shownAnswers() const { return m_shownAnswers; }
+
+private:
+    Stage m_stage = Stage::Idle;
+    int m_exam = 0;
+    RetakePlan m_plannedRetake;
+    RetakePlan m_retake;
+    QDateTime m_started;
+    QDateTime m_ended;
+    QDateTime m_pausedSince; // invalid while the clock runs
+    qint64 m_secondsUsed = 0;
+    qint64 m_pausedSeconds = 0;
+    int m_pauses = 0;
+    QSet<int> m_shownAnswers;
+};
+
+AttemptLog &attemptLog();
+
+} // namespace quizdesk

@@ -1,0 +1,407 @@
+#include "results/history_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+#include <span>
+
+namespace quizdesk::history {
+
+namespace {
+
+// Each step brings the schema from version n to n + 1. A new file runs them
+// all; a file of an older version runs those it has not seen.
+const char *const kVersion1[] = {
+    "CREATE TABLE attempts (id INTEGER PRIMARY KEY, edition TEXT NOT NULL, exam INTEGER NOT NULL, "
+    "candidate TEXT NOT NULL, started TEXT NOT NULL, ended TEXT NOT NULL, seconds_used INTEGER NOT NULL, "
+    "score INTEGER NOT NULL, passed INTEGER NOT NULL, question_count INTEGER NOT NULL)",
+    "CREATE TABLE category_results (attempt_id INTEGER NOT NULL, category INTEGER NOT NULL, "
+    "description TEXT NOT NULL, right_count INTEGER NOT NULL, total INTEGER NOT NULL, "
+    "PRIMARY KEY (attempt_id, category))",
+    "CREATE TABLE answers (attempt_id INTEGER NOT NULL, position INTEGER NOT NULL, question_id INTEGER NOT NULL, "
+    "category INTEGER NOT NULL, marked TEXT NOT NULL, is_right INTEGER NOT NULL, PRIMARY KEY (attempt_id, position))",
+};
+
+// Version 2: how an attempt was helped, and retakes.
+const char *const kVersion2[] = {
+    "ALTER TABLE attempts ADD COLUMN paused_seconds INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE attempts ADD COLUMN pauses INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE attempts ADD COLUMN retake INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE answers ADD COLUMN show_answer INTEGER NOT NULL DEFAULT 0",
+    "CREATE INDEX attempts_by_exam ON attempts (edition, exam, ended)",
+    "CREATE INDEX answers_by_category ON answers (category)",
+};
+
+struct Migration {
+    std::span<const char *const> statements;
+};
+
+const Migration kMigrations[] = {{kVersion1}, {kVersion2}};
+static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
+
+// Times are kept as UTC in ISO form, so that text order is time order.
+QString timeText(const QDateTime &time) { return time.toUTC().toString(Qt::ISODate); }
+
+QDateTime timeFrom(const QVariant &text)
+{
+    return QDateTime::fromString(text.toString(), Qt::ISODate).toLocalTime();
+}
+
+// Texts go in as empty rather than null: the columns are NOT NULL.
+QVariant text(const QString &value) { return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value); }
+
+QString markedText(const QList<int> &choices)
+{
+    QStringList parts;
+    for (int choice : choices)
+        parts << QString::number(choice);
+    return parts.join(QLatin1Char(' '));
+}
+
+QList<int> markedFrom(const QString &text)
+{
+    QList<int> choices;
+    for (const QString &part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        choices << part.toInt();
+    return choices;
+}
+
+// Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase db) : m_db(std::move(db)) {}
+    ~Transaction()
+    {
+        if (m_begun)
+            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    }
+    bool begin(QSqlError *error)
+    {
+        QSqlQuery query(m_db);
+        m_begun = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!m_begun)
+            *error = query.lastError();
+        return m_begun;
+    }
+    bool commit(QSqlError *error)
+    {
+        QSqlQuery query(m_db);
+        if (!query.exec(QStringLiteral("COMMIT"))) {
+            *error = query.lastError();
+            return false;
+        }
+        m_begun = false;
+        return true;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_begun = false;
+};
+
+QString detailOf(const QSqlError &error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(QString path, int busyTimeoutMs)
+    : m_path(std::move(path)), m_connectionName(QStringLiteral("history-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      m_busyTimeoutMs(busyTimeoutMs)
+{
+}
+
+HistoryStore::~HistoryStore()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase::database(m_connectionName, false).close();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+QString HistoryStore::failure(const QString &what, const QString &detail) const
+{
+    return QStringLiteral("%1 (%2): %3.").arg(what, QDir::toNativeSeparators(m_path), detail);
+}
+
+bool HistoryStore::open(QString *error)
+{
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+        *error = failure(QStringLiteral("The folder of the progress history could not be created"),
+                         QStringLiteral("permission denied or no space"));
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
+    if (!db.open()) {
+        *error = failure(QStringLiteral("The progress history could not be opened"), detailOf(db.lastError()));
+        return false;
+    }
+    return migrate(error);
+}
+
+bool HistoryStore::migrate(QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const auto version = [&db](int *value, QSqlError *sqlError) {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+            *sqlError = query.lastError();
+            return false;
+        }
+        *value = query.value(0).toInt();
+        return true;
+    };
+    QSqlError sqlError;
+    int current = 0;
+    if (!version(&current, &sqlError)) {
+        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(sqlError));
+        return false;
+    }
+    if (current > kSchemaVersion) {
+        *error = failure(QStringLiteral("The progress history was written by a newer version of the program"),
+                         QStringLiteral("it is left as it is"));
+        return false;
+    }
+    if (current == kSchemaVersion)
+        return true;
+    // Another program may be migrating the same file: the version is read
+    // again under the write lock.
+    Transaction transaction(db);
+    if (!transaction.begin(&sqlError) || !version(&current, &sqlError)) {
+        *error = failure(QStringLiteral("The progress history could not be brought up to date"), detailOf(sqlError));
+        return false;
+    }
+    for (int step = current; step < kSchemaVersion; ++step) {
+        for (const char *statement : kMigrations[step].statements) {
+            QSqlQuery query(db);
+            if (!query.exec(QString::fromUtf8(statement))) {
+                *error = failure(QStringLiteral("The progress history could not be brought up to date"),
+                                 detailOf(query.lastError()));
+                return false;
+            }
+        }
+    }
+    QSqlQuery setVersion(db);
+    if (!setVersion.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) || !transaction.commit(&sqlError)) {
+        *error = failure(QStringLiteral("The progress history could not be brought up to date"),
+                         detailOf(setVersion.lastError().isValid() ? setVersion.lastError() : sqlError));
+        return false;
+    }
+    return true;
+}
+
+bool HistoryStore::addAttempt(AttemptRecord &record, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const QString what = QStringLiteral("The attempt could not be saved to the progress history");
+    QSqlError sqlError;
+    Transaction transaction(db);
+    if (!transaction.begin(&sqlError)) {
+        *error = failure(what, detailOf(sqlError));
+        return false;
+    }
+    QSqlQuery attempt(db);
+    attempt.prepare(QStringLiteral(
+        "INSERT INTO attempts (edition, exam, candidate, started, ended, seconds_used, score, passed, question_count, "
+        "paused_seconds, pauses, retake) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &value :
+         {QVariant(record.edition), QVariant(record.exam), text(record.candidate), QVariant(timeText(record.started)),
+          QVariant(timeText(record.ended)), QVariant(record.secondsUsed), QVariant(record.score), QVariant(int(record.passed)),
+          QVariant(record.questionCount), QVariant(record.pausedSeconds), QVariant(record.pauses), QVariant(int(record.retake))})
+        attempt.addBindValue(value);
+    if (!attempt.exec()) {
+        *error = failure(what, detailOf(attempt.lastError()));
+        return false;
+    }
+    const qint64 id = attempt.lastInsertId().toLongLong();
+
+    QSqlQuery category(db);
+    category.prepare(QStringLiteral(
+        "INSERT INTO category_results (attempt_id, category, description, right_count, total) VALUES (?, ?, ?, ?, ?)"));
+    for (const CategoryRecord &row : record.categories) {
+        for (const QVariant &value : {QVariant(id), QVariant(row.category), text(row.description), QVariant(row.right),
+                                      QVariant(row.total)})
+            category.addBindValue(value);
+        if (!category.exec()) {
+            *error = failure(what, detailOf(category.lastError()));
+            return false;
+        }
+    }
+    QSqlQuery answer(db);
+    answer.prepare(QStringLiteral("INSERT INTO answers (attempt_id, position, question_id, category, marked, is_right, "
+                                  "show_answer) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (const AnswerRecord &row : record.answers) {
+        for (const QVariant &value : {QVariant(id), QVariant(row.position), QVariant(row.questionId), QVariant(row.category),
+                                      text(markedText(row.marked)), QVariant(int(row.right)), QVariant(int(row.showAnswer))})
+            answer.addBindValue(value);
+        if (!answer.exec()) {
+            *error = failure(what, detailOf(answer.lastError()));
+            return false;
+        }
+    }
+    if (!transaction.commit(&sqlError)) {
+        *error = failure(what, detailOf(sqlError));
+        return false;
+    }
+    record.id = id;
+    return true;
+}
+
+QList<AttemptRecord> HistoryStore::attempts(const QString &edition, QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.prepare(QStringLiteral(
+        "SELECT t.id, t.exam, t.candidate, t.started, t.ended, t.seconds_used, t.score, t.passed, t.question_count, "
+        "t.paused_seconds, t.pauses, t.retake, (SELECT count(*) FROM answers a WHERE a.attempt_id = t.id AND a.show_answer <> 0) "
+        "FROM attempts t WHERE t.edition = ? ORDER BY t.ended, t.id"));
+    query.addBindValue(edition);
+    QList<AttemptRecord> result;
+    if (!query.exec()) {
+        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+        return result;
+    }
+    while (query.next()) {
+        AttemptRecord record;
+        record.id = query.value(0).toLongLong();
+        record.edition = edition;
+        record.exam = query.value(1).toInt();
+        record.candidate = query.value(2).toString();
+        record.started = timeFrom(query.value(3));
+        record.ended = timeFrom(query.value(4));
+        record.secondsUsed = query.value(5).toLongLong();
+        record.score = query.value(6).toInt();
+        record.passed = query.value(7).toInt() != 0;
+        record.questionCount = query.value(8).toInt();
+        record.pausedSeconds = query.value(9).toLongLong();
+        record.pauses = query.value(10).toInt();
+        record.retake = query.value(11).toInt() != 0;
+        record.showAnswerCount = query.value(12).toInt();
+        result.append(record);
+    }
+    return result;
+}
+
+QList<AnswerRecord> HistoryStore::answers(qint64 attemptId, QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.prepare(QStringLiteral("SELECT position, question_id, category, marked, is_right, show_answer FROM answers "
+                                 "WHERE attempt_id = ? ORDER BY position"));
+    query.addBindValue(attemptId);
+    QList<AnswerRecord> result;
+    if (!query.exec()) {
+        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+        return result;
+    }
+    while (query.next())
+        result.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
+                       markedFrom(query.value(3).toString()), query.value(4).toInt() != 0, query.value(5).toInt() != 0});
+    return result;
+}
+
+QList<Readiness> HistoryStore::readiness(const QString &edition, QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    // Newest answers first within each category; the name of a category is
+    // the one its latest attempt recorded.
+    query.prepare(QStringLiteral(
+        "SELECT r.category, sum(r.is_right), count(*), "
+        "  (SELECT c.description FROM category_results c JOIN attempts t2 ON t2.id = c.attempt_id "
+        "   WHERE c.category = r.category AND t2.edition = ? ORDER BY t2.ended DESC, t2.id DESC LIMIT 1) "
+        "FROM (SELECT a.category, a.is_right, row_number() OVER (PARTITION BY a.category "
+        "        ORDER BY t.ended DESC, t.id DESC, a.position DESC) AS n "
+        "      FROM answers a JOIN attempts t ON t.id = a.attempt_id "
+        "      WHERE t.edition = ? AND a.show_answer = 0) r "
+        "WHERE r.n <= ? GROUP BY r.category ORDER BY r.category"));
+    query.addBindValue(edition);
+    query.addBindValue(edition);
+    query.addBindValue(kReadinessWindow);
+    QList<Readiness> result;
+    if (!query.exec()) {
+        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+        return result;
+    }
+    while (query.next()) {
+        Readiness row;
+        row.category = query.value(0).toInt();
+        row.right = query.value(1).toInt();
+        row.answered = query.value(2).toInt();
+        row.description = query.value(3).toString();
+        row.percent = row.answered > 0 ? row.right * 100 / row.answered : 0;
+        row.ready = row.percent >= kReadyPercent;
+        result.append(row);
+    }
+    return result;
+}
+
+QList<int> HistoryStore::wrongQuestionIds(const QString &edition, int exam, int attemptCount, QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.prepare(QStringLiteral(
+        "SELECT DISTINCT question_id FROM answers WHERE is_right = 0 AND attempt_id IN "
+        "(SELECT id FROM attempts WHERE edition = ? AND exam = ? AND retake = 0 ORDER BY ended DESC, id DESC LIMIT ?) "
+        "ORDER BY question_id"));
+    query.addBindValue(edition);
+    query.addBindValue(exam);
+    query.addBindValue(attemptCount);
+    QList<int> result;
+    if (!query.exec()) {
+        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+        return result;
+    }
+    while (query.next())
+        result.append(query.value(0).toInt());
+    return result;
+}
+
+QString HistoryStore::lastCandidate(const QString &edition, int exam, QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.prepare(QStringLiteral(
+        "SELECT candidate FROM attempts WHERE edition = ? AND exam = ? ORDER BY ended DESC, id DESC LIMIT 1"));
+    query.addBindValue(edition);
+    query.addBindValue(exam);
+    if (!query.exec()) {
+        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+        return {};
+    }
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+bool HistoryStore::deleteHistory(const QString &edition, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const QString what = QStringLiteral("The progress history could not be deleted");
+    QSqlError sqlError;
+    Transaction transaction(db);
+    if (!transaction.begin(&sqlError)) {
+        *error = failure(what, detailOf(sqlError));
+        return false;
+    }
+    const QString ofEdition = QStringLiteral("(SELECT id FROM attempts WHERE edition = ?)");
+    for (const QString &statement : {QStringLiteral("DELETE FROM answers WHERE attempt_id IN ") + ofEdition,
+                                     QStringLiteral("DELETE FROM category_results WHERE attempt_id IN ") + ofEdition,
+                                     QStringLiteral("DELETE FROM attempts WHERE edition = ?")}) {
+        QSqlQuery query(db);
+        query.prepare(statement);
+        query.addBindValue(edition);
+        if (!query.exec()) {
+            *error = failure(what, detailOf(query.lastError()));
+            return false;
+        }
+    }
+    if (!transaction.commit(&sqlError)) {
+        *error = failure(what, detailOf(sqlError));
+        return false;
+    }
+    return true;
+}
+
+} // namespace quizdesk::history
