@@ -178,7 +178,7 @@ QWidget *ProgressWindow::setupReadiness()
 QLayout *ProgressWindow::setupButtons()
 {
     auto *row = new QHBoxLayout;
-    auto *label = new QLabel(QStringLiteral("E&xam to retake:"));
+    auto *label = new QLabel(QStringLiteral("Exam to retake:"));
     m_retakeExam = new QComboBox;
     m_retakeExam->setObjectName(QStringLiteral("cboRetakeExam"));
     m_retakeExam->setAccessibleName(QStringLiteral("Exam to retake"));
