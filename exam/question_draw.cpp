@@ -104,7 +104,7 @@ DrawResult DrawQuestions(int count)
 DrawResult DrawChosenQuestions(const QList<int> &ids)
 {
     data::Database db;
-    if (!db.open(QString::fromUtf8(currentEdition().databaseFile)) || !db.execute(QStringLiteral("BEGIN")))
+    if (!db.open(platform::databasePath()) || !db.execute(QStringLiteral("BEGIN")))
         return failure(db.errorString());
     // All or nothing: a failure leaves the previous draw.
     const auto rollBack = [&db](const QString &message) {

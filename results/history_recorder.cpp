@@ -4,6 +4,7 @@
 #include "editions/edition.h"
 #include "exam/attempt_log.h"
 #include "exam/exam_state.h"
+#include "platform/data_location.h"
 #include "platform/random_source.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ void shuffle(QList<int> &ids)
 
 } // namespace
 
-QString historyFilePath() { return QDir::current().absoluteFilePath(QStringLiteral("history.sqlite")); }
+QString historyFilePath() { return QDir(platform::dataFolder()).absoluteFilePath(QStringLiteral("history.sqlite")); }
 
 QString editionName() { return currentEdition().demo ? QStringLiteral("demo") : QStringLiteral("full"); }
 
@@ -108,7 +109,7 @@ bool recordFinishedExam(int score, bool passed, const QList<scoring::CategorySco
     AttemptLog &log = attemptLog();
     if (!log.awaitsRecord())
         return true;
-    const QString databaseFile = QString::fromUtf8(currentEdition().databaseFile);
+    const QString databaseFile = platform::databasePath();
     AttemptRecord record;
     record.edition = editionName();
     record.exam = log.exam();

@@ -10,7 +10,8 @@
 // chooses the questions of a retake from it.
 namespace quizdesk::history {
 
-// The history file of this program: history.sqlite beside the question database.
+// The history file of this program: history.sqlite in the data folder, beside
+// the question database.
 QString historyFilePath();
 // "full" or "demo": both editions may share one history file.
 QString editionName();

@@ -4,6 +4,7 @@
 #include "exam/attempt_log.h"
 #include "exam/clock_text.h"
 #include "exam/exam_state.h"
+#include "platform/data_location.h"
 #include "platform/message_box.h"
 #include "results/history_recorder.h"
 #include "results/progress_export.h"
@@ -440,7 +441,7 @@ void ProgressWindow::retakeWrongAnswers()
         return;
     RetakeChoice choice;
     QString error;
-    if (!chooseRetake(store, QString::fromUtf8(currentEdition().databaseFile), exam, &choice, &error)) {
+    if (!chooseRetake(store, platform::databasePath(), exam, &choice, &error)) {
         tell(QStringLiteral("The questions to retake could not be found. %1").arg(error));
         return;
     }
