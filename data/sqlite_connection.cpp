@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,8 +24,20 @@ bool writableHere(const QString &path)
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
+QString notADatabase(const QString &shown)
+{
+    return QStringLiteral("The file %1 is not a question database: it is not a database file at all. "
+                          "Replace it with a sound copy of the file.")
+        .arg(shown);
+}
+
 // Refuses what is no database before the engine sees it: the engine takes an
-// empty file for a new database and would write to it.
+// empty file for a new database and would write to it. Only the file's entry
+// is looked at, never its contents: closing any descriptor of a file drops
+// every lock this process holds on it, so reading the header here would drop
+// the locks of the connections already open, and another program could then
+// take the file for unused and delete its write-ahead log. The engine itself
+// tells a file that is no database when it is first read.
 QString fileProblem(const QString &fileName)
 {
     const QFileInfo info(fileName);
@@ -32,16 +47,10 @@ QString fileProblem(const QString &fileName)
             .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
     if (!info.isFile()) // a folder or a device would only block or fail later
         return QStringLiteral("The question database %1 is not a file.").arg(shown);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("The question database %1 cannot be read: %2").arg(shown, file.errorString());
-    if (file.size() == 0)
+    if (::faccessat(AT_FDCWD, QFile::encodeName(fileName).constData(), R_OK, AT_EACCESS) != 0)
+        return QStringLiteral("The question database %1 cannot be read: %2").arg(shown, QString::fromLocal8Bit(strerror(errno)));
+    if (info.size() == 0)
         return QStringLiteral("The question database %1 is empty (0 bytes), so it holds no questions. "
-                              "Replace it with a sound copy of the file.")
-            .arg(shown);
-    static const QByteArray header("SQLite format 3\0", 16);
-    if (file.read(header.size()) != header)
-        return QStringLiteral("The file %1 is not a question database: it is not a database file at all. "
                               "Replace it with a sound copy of the file.")
             .arg(shown);
     return {};
@@ -96,8 +105,11 @@ std::shared_ptr<Connection> Connection::open(const QString &fileName, QString *e
     // SQLite reads the header lazily: ask for the schema now so that a damaged
     // file is refused at the open, not at the first query.
     Statement probe(connection, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    if (!probe.isValid() || (!probe.step() && !probe.error().isEmpty()))
+    if (!probe.isValid() || (!probe.step() && !probe.error().isEmpty())) {
+        if (probe.errorCode() == SQLITE_NOTADB)
+            return fail(notADatabase(shown));
         return fail(QStringLiteral("The question database %1 could not be read: %2").arg(shown, probe.error()));
+    }
     return connection;
 }
 

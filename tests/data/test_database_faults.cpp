@@ -5,6 +5,8 @@
 #include "support/fixture_bank.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <QSemaphore>
 #include <QThread>
@@ -31,6 +33,7 @@ private slots:
     void failedStoreStaysPendingUntilItSucceeds();
     void busyDatabaseIsWaitedFor();
     void fullDatabaseIsToldAsFull();
+    void openingAgainKeepsTheLocksOfOpenConnections();
 };
 
 namespace {
@@ -55,6 +58,7 @@ void TestDatabaseFaults::unusableFilesAreRefusedUntouched_data()
     QTest::newRow("empty file") << QByteArray("") << "" << "is empty (0 bytes)";
     QTest::newRow("text file") << QByteArray("questions, one a line\n").repeated(50) << ""
                                << "is not a database file";
+    QTest::newRow("text shorter than a page") << QByteArray("not a database\n") << "" << "is not a database file";
     QTest::newRow("table missing") << QByteArray() << "DROP TABLE cat_scores" << "has no table cat_scores";
     QTest::newRow("field missing") << QByteArray() << "DROP INDEX IIS_Exam1_catid; ALTER TABLE IIS_Exam1 DROP COLUMN catid"
                                    << "table IIS_Exam1 has no field catid";
@@ -186,6 +190,37 @@ void TestDatabaseFaults::fullDatabaseIsToldAsFull()
     QCOMPARE(db.lastFailure(), StoreFailure::DiskFull);
     QCOMPARE(failureReason(db.lastFailure(), db.errorString()), QStringLiteral("the disk is full"));
     QCOMPARE(failureRemedy(db.lastFailure()), QStringLiteral("Free some space"));
+}
+
+// Opening the file once more (as every window does) must not drop the locks
+// of the connections already open: another program that ends its own
+// connection would then take the file for unused and delete the write-ahead
+// log this program is still writing to, which damages the database.
+void TestDatabaseFaults::openingAgainKeepsTheLocksOfOpenConnections()
+{
+    FixtureBank bank;
+    bank.addSimpleQuestions(1, 3);
+    const QString file = bank.databasePath();
+    bank.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    auto sheet = view(RecordView::Kind::Updatable, QStringLiteral("IIS_Exam1"));
+    QVERIFY(sheet->refresh());
+    QVERIFY(sheet->setValue(sheet->fieldIndex(QStringLiteral("correctanswer2")), 1));
+    QVERIFY(sheet->save());
+    Database again;
+    QVERIFY2(again.open(QStringLiteral("crv09.mdb")), qPrintable(again.errorString()));
+
+    QProcess other;
+    other.start(QStringLiteral("sqlite3"), {file, QStringLiteral("SELECT count(*) FROM cat;")});
+    QVERIFY(other.waitForFinished(30000));
+    QCOMPARE(other.exitCode(), 0);
+    QVERIFY2(QFileInfo::exists(file + QStringLiteral("-wal")), "the other program deleted the log in use");
+
+    sheet->moveNext();
+    QVERIFY(sheet->setValue(sheet->fieldIndex(QStringLiteral("correctanswer2")), 1));
+    QVERIFY(sheet->save());
+    sheet.reset();
+    QCOMPARE(bank.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    QCOMPARE(bank.scalar("SELECT group_concat(ID) FROM IIS_Exam1 WHERE correctanswer2 <> 0").toString(), QString("1,2"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseFaults)
