@@ -5,6 +5,7 @@
 #include "shell/screen_placement.h"
 #include "shell/window_registry.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -46,6 +47,23 @@ void Dialog::setupWiring()
 
 // Over the main window where it fits there, else in the middle of the screen.
 void Dialog::onLoad() { placeOnScreen(this, windows().find(QStringLiteral("Form1"))); }
+
+void Dialog::keyPressEvent(QKeyEvent *event)
+{
+    QPushButton *ok = m_controls.button(QStringLiteral("OKButton"));
+    QPushButton *cancel = m_controls.button(QStringLiteral("CancelButton"));
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        (focusWidget() == cancel ? cancel : ok)->click();
+        break;
+    case Qt::Key_Escape:
+        cancel->click();
+        break;
+    default:
+        FormBase::keyPressEvent(event);
+    }
+}
 
 void Dialog::OKButton_Click()
 {

@@ -13,6 +13,8 @@ protected:
     void onLoad() override;
     // The close box leaves the way Cancel does.
     void onCloseBox() override { CancelButton_Click(); }
+    // Return presses the button that has the focus (OK at first), Esc Cancel.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setupWiring();

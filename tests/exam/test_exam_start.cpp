@@ -76,6 +76,39 @@ private slots:
         QCOMPARE(examState().SelectedExam, 1);
     }
 
+    // Return presses the focused button (OK at first), Esc means Cancel.
+    void keysAnswerTheInstructions_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("Return on OK") << "OKButton" << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter on OK") << "OKButton" << int(Qt::Key_Enter) << true;
+        QTest::newRow("Return on Cancel") << "CancelButton" << int(Qt::Key_Return) << false;
+        QTest::newRow("Esc on OK") << "OKButton" << int(Qt::Key_Escape) << false;
+    }
+
+    void keysAnswerTheInstructions()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, started);
+        FixtureBank bank;
+        addExamQuestions(bank, 1, 70);
+        DialogRecorder dialogs;
+        dialogs.inputs << QStringLiteral("Alice");
+        chooseMenuEntry("mnuExamsub1");
+        click(splash(), "Command1");
+        QVERIFY(isShown(QStringLiteral("Dialog")));
+        auto *button = control<QPushButton>(dialog(), focus.toUtf8().constData());
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key(key));
+
+        QCOMPARE(isShown(QStringLiteral("Form211")), started);
+        QCOMPARE(isShown(QStringLiteral("Form1")), !started);
+        QVERIFY(!isShown(QStringLiteral("Dialog")));
+    }
+
     void cancelledNameStillShowsTheScreen()
     {
         FixtureBank bank;
