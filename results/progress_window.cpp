@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "results/history_recorder.h"
 #include "results/progress_export.h"
+#include "shell/screen_placement.h"
 #include "shell/window_registry.h"
 
 #include <QComboBox>
@@ -56,6 +57,12 @@ protected:
     }
 };
 
+// "1 question", "5 questions".
+QString counted(qint64 count, const char *singular, const char *plural)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? singular : plural));
+}
+
 QString examName(int exam) { return QStringLiteral("Exam #%1").arg(exam); }
 
 QString assistedText(const AttemptRecord &a) { return a.assisted() ? QStringLiteral("assisted") : QString(); }
@@ -65,7 +72,7 @@ QString assistedDetail(const AttemptRecord &a)
 {
     QStringList parts;
     if (a.showAnswerCount > 0)
-        parts << QStringLiteral("Show Answer on %1 question(s)").arg(a.showAnswerCount);
+        parts << QStringLiteral("Show Answer on %1").arg(counted(a.showAnswerCount, "question", "questions"));
     if (a.pauses > 0 || a.pausedSeconds > 0)
         parts << QStringLiteral("clock paused for %1").arg(clockText(a.pausedSeconds));
     return parts.join(QStringLiteral("; "));
@@ -95,6 +102,20 @@ QString documentsFolder()
     return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
+// Labels as short as the span allows: the time within a day, the day and
+// month within a year, else the month and year.
+QString axisDateFormat(const QDateTime &first, const QDateTime &last)
+{
+    const qint64 days = first.daysTo(last);
+    if (days < 1)
+        return QStringLiteral("hh:mm");
+    if (days < 3)
+        return QStringLiteral("d MMM hh:mm");
+    if (days < 365)
+        return QStringLiteral("d MMM");
+    return QStringLiteral("MMM yyyy");
+}
+
 } // namespace
 
 ProgressWindow::ProgressWindow() : FormBase(QStringLiteral("frmProgress"), Placement::Normal)
@@ -116,10 +137,13 @@ ProgressWindow::ProgressWindow() : FormBase(QStringLiteral("frmProgress"), Place
     lower->setStretchFactor(0, 3);
     lower->setStretchFactor(1, 2);
     splitter->addWidget(lower);
+    lower->setSizes({600, 420});
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
     layout->addLayout(setupButtons());
-    resize(1000, 720);
+    // As large as the screen allows, up to what shows every part at ease.
+    const QRect screen = ui::usableScreenArea(this);
+    resize(std::min(1060, screen.width() - 20), std::min(700, screen.height() - 60));
 }
 
 QWidget *ProgressWindow::setupAttempts()
@@ -151,6 +175,7 @@ QWidget *ProgressWindow::setupChart()
     m_chart->setRenderHint(QPainter::Antialiasing);
     m_chart->setMinimumSize(420, 280);
     m_chart->chart()->setTitle(QStringLiteral("Scores over time"));
+    m_chart->chart()->legend()->setAlignment(Qt::AlignBottom);
     return m_chart;
 }
 
@@ -160,7 +185,7 @@ QWidget *ProgressWindow::setupReadiness()
     box->setObjectName(QStringLiteral("fraReadiness"));
     auto *boxLayout = new QVBoxLayout(box);
     auto *note = new QLabel(QStringLiteral("Share right over the last %1 questions of each category answered without "
-                                           "Show Answer; %2 % is ready.")
+                                           "Show Answer; %2\u00A0% is ready.")
                                 .arg(kReadinessWindow)
                                 .arg(kReadyPercent));
     note->setWordWrap(true);
@@ -208,7 +233,11 @@ QLayout *ProgressWindow::setupButtons()
     return row;
 }
 
-void ProgressWindow::onLoad() { refresh(); }
+void ProgressWindow::onLoad()
+{
+    refresh();
+    ui::placeOnScreen(this, ui::windows().find(QStringLiteral("Form1")));
+}
 
 void ProgressWindow::keyPressEvent(QKeyEvent *event)
 {
@@ -249,8 +278,8 @@ void ProgressWindow::refresh()
     m_summary->setText(attempts.isEmpty()
                            ? QStringLiteral("No exam has been recorded yet. Every exam appears here once its score "
                                             "sheet has been shown.")
-                           : QStringLiteral("%1 attempt(s) recorded. Retakes are listed but kept out of the score trend.")
-                                 .arg(attempts.size()));
+                           : QStringLiteral("%1 recorded. Retakes are listed but kept out of the score trend.")
+                                 .arg(counted(attempts.size(), "attempt", "attempts")));
     showAttempts(attempts);
     showChart(attempts);
     showReadiness(readiness);
@@ -304,15 +333,16 @@ void ProgressWindow::showChart(const QList<AttemptRecord> &attempts)
     }
     if (!first.isValid())
         first = last = QDateTime::currentDateTime();
-    // A single moment still needs a span to draw against.
-    if (first.secsTo(last) < 3600) {
-        first = first.addSecs(-1800);
-        last = last.addSecs(1800);
-    }
+    // Room on either side so that the first and last points are not drawn on
+    // the frame; a single moment still needs a span to draw against.
+    const qint64 span = first.secsTo(last);
+    const qint64 margin = span == 0 ? 1800 : std::max<qint64>(span / 12, 60);
+    first = first.addSecs(-margin);
+    last = last.addSecs(margin);
     auto *axisX = new QDateTimeAxis;
-    axisX->setFormat(first.daysTo(last) < 2 ? QStringLiteral("d MMM hh:mm") : QStringLiteral("d MMM yyyy"));
+    axisX->setFormat(axisDateFormat(first, last));
     axisX->setRange(first, last);
-    axisX->setTickCount(5);
+    axisX->setTickCount(4);
     auto *axisY = new QValueAxis;
     axisY->setRange(0, 1000);
     axisY->setTickCount(6);
@@ -453,11 +483,9 @@ void ProgressWindow::retakeWrongAnswers()
         return;
     }
     const auto answer = platform::dialogs().message(
-        QStringLiteral("Retake %1 question(s) of %2 that you answered wrongly in its last three attempts? You will "
-                       "have %3 minute(s).")
-            .arg(choice.questionIds.size())
-            .arg(examName(exam))
-            .arg(choice.minutes),
+        QStringLiteral("Retake %1 of %2 that you answered wrongly in its last three attempts? You will have %3.")
+            .arg(counted(choice.questionIds.size(), "question", "questions"), examName(exam),
+                 counted(choice.minutes, "minute", "minutes")),
         platform::Buttons::YesNo, platform::Icon::Question, {}, platform::Answer::Yes);
     if (answer != platform::Answer::Yes)
         return;

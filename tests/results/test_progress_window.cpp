@@ -288,8 +288,8 @@ void ProgressWindowTest::retakeAsksWhatWasWrongLately()
     click(progress, "cmdRetake");
 
     QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Retake 5 question(s) of Exam #1 that you answered wrongly in its "
-                                                      "last three attempts? You will have 7 minute(s)."));
+    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Retake 5 questions of Exam #1 that you answered wrongly in its "
+                                                      "last three attempts? You will have 7 minutes."));
     ui::FormBase *exam = visibleWindow("Form211");
     QVERIFY(exam);
     QVERIFY(!visibleWindow("Form1") && !visibleWindow("frmProgress"));
