@@ -245,6 +245,7 @@ void Form211::setupNavigation()
     connect(m_controls.button(QStringLiteral("cmdEndExam")), &QPushButton::clicked, this, &Form211::endExam);
     connect(m_controls.button(QStringLiteral("Command1")), &QPushButton::clicked, this, &Form211::Command1_Click);
     auto *exhibit = qobject_cast<PictureBox *>(m_controls.widget(QStringLiteral("Picture1")));
+    exhibit->pressableByKeyboard();
     connect(exhibit, &PictureBox::clicked, this, &Form211::Picture1_Click);
 }
 
@@ -254,6 +255,7 @@ void Form211::setupClock()
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     connect(m_timer1, &QTimer::timeout, this, &Form211::Timer1_Timer);
     auto *pause = qobject_cast<PictureBox *>(m_controls.widget(QStringLiteral("LblPause")));
+    pause->pressableByKeyboard();
     connect(pause, &PictureBox::clicked, this, &Form211::LblPause_Click);
 }
 

@@ -11,11 +11,20 @@ class PictureBox : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
+    // Lets the keyboard reach and press it as it would a button: Tab stops
+    // on it, Space or Return click it, and it shows when it has the focus.
+    void pressableByKeyboard();
+
 signals:
     void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_pressable = false;
 };
 
 class ClickFrame : public QFrame {

@@ -358,11 +358,11 @@ private slots:
         const int id = currentId(exam);
         exam->findChild<QWidget *>(QStringLiteral("Text1"))->setFocus();
         QStringList order;
-        for (int i = 0; i < 14; ++i) {
+        for (int i = 0; i < 15; ++i) {
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(order, (QStringList{"Text1", "text2_0", "Check1", "text2_1", "Check2", "text2_2", "Check3", "text2_4",
+        QCOMPARE(order, (QStringList{"Text1", "LblPause", "text2_0", "Check1", "text2_1", "Check2", "text2_2", "Check3", "text2_4",
                                      "Check4", "text2_5", "cmdEndExam", "Command1", "cmdPrevQ", "CmdNextQ"}));
         exam->findChild<QWidget *>(QStringLiteral("Check2"))->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);

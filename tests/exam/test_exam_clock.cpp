@@ -99,6 +99,26 @@ private slots:
         QCOMPARE(clock(exam), QStringLiteral("01:09:59"));
     }
 
+    // The pause control is reached with Tab and pressed with Space or Return.
+    void pauseAnswersTheKeyboard()
+    {
+        FixtureBank bank;
+        addExamQuestions(bank, 1, 65);
+        DialogRecorder dialogs;
+        ui::FormBase *exam = openExam();
+        QWidget *pause = control(exam, "LblPause");
+        QVERIFY(pause->focusPolicy() & Qt::TabFocus);
+        pause->setFocus();
+        QTest::keyClick(pause, Qt::Key_Space);
+        QCOMPARE(pauseCaption(exam), QStringLiteral("Restart Timer"));
+        QVERIFY(!timerRunning(exam));
+        QTest::keyClick(pause, Qt::Key_Return);
+        QCOMPARE(pauseCaption(exam), QStringLiteral("Pause Timer"));
+        QVERIFY(timerRunning(exam));
+        QTest::keyClick(pause, Qt::Key_A); // a choice key, not a press of the pause control
+        QCOMPARE(pauseCaption(exam), QStringLiteral("Pause Timer"));
+    }
+
     void endExamWhilePausedStoresTheLastMark()
     {
         FixtureBank bank;

@@ -208,6 +208,23 @@ private slots:
         QCOMPARE(examState().ExhibitName.toString(), QStringLiteral("ex%1.png").arg(id));
     }
 
+    // A keyboard alone opens the exhibit: Tab reaches the button, Return presses it.
+    void exhibitButtonAnswersTheKeyboard()
+    {
+        FixtureBank bank;
+        addExamQuestions(bank, 1, 65);
+        DialogRecorder dialogs;
+        ui::FormBase *exam = openExam();
+        QVERIFY(moveTo(exam, hasExhibit));
+        registerStub(QStringLiteral("Form2C"));
+        QWidget *button = control(exam, "Picture1");
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        QVERIFY(isShown(QStringLiteral("Form2C")));
+        QVERIFY(!exam->isVisible());
+    }
+
     void showAnswerKeepsOneRowWithTheQuestionOnScreen()
     {
         FixtureBank bank;
