@@ -1,5 +1,6 @@
 #include "data/question_schema.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -48,6 +49,19 @@ QStringList schemaStatements()
                                  "copyright_date TEXT, test_description TEXT, test_disclaimer TEXT, "
                                  "number_of_questions TEXT)");
     return statements;
+}
+
+bool removeLeftoverJournals(const QString &path, QString *error)
+{
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        QFile journal(path + QLatin1String(suffix));
+        if (journal.exists() && !journal.remove()) {
+            if (error)
+                *error = QStringLiteral("the old journal %1 cannot be removed: %2").arg(journal.fileName(), journal.errorString());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool createQuestionDatabase(const QString &path, QString *error)

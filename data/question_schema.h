@@ -12,6 +12,12 @@ namespace quizdesk::schema {
 // cannot be written.
 bool createQuestionDatabase(const QString &path, QString *error);
 
+// Removes the write-ahead log, its index and the rollback journal that an
+// earlier file at `path` may have left. Beside a new file of that name the
+// engine would replay them into it and damage it. Returns false and sets
+// `error` when one of them exists and cannot be removed.
+bool removeLeftoverJournals(const QString &path, QString *error);
+
 // The statements that createQuestionDatabase runs, in order.
 QStringList schemaStatements();
 

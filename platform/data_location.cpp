@@ -1,5 +1,6 @@
 #include "platform/data_location.h"
 
+#include "data/question_schema.h"
 #include "editions/edition.h"
 
 #include "build_settings.h"
@@ -66,8 +67,12 @@ bool copyOver(const QString &from, const QString &to, QString *error)
     QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                        | QFileDevice::ReadOther);
     // A journal left by the old copy must never be replayed into the new one.
-    for (const char *suffix : {"-wal", "-shm", "-journal"})
-        QFile::remove(to + QLatin1String(suffix));
+    QString journalError;
+    if (!schema::removeLeftoverJournals(to, &journalError)) {
+        *error = QStringLiteral("The question database %1 could not be replaced: %2.").arg(nativePath(to), journalError);
+        QFile::remove(partial);
+        return false;
+    }
     std::error_code code;
     std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(to).toStdString(), code);
     if (code) {

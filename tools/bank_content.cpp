@@ -567,6 +567,8 @@ bool writeDatabase(const QString &output, const std::vector<Category> &categorie
         if (!written)
             reason = db.errorString();
     }
+    if (written && !schema::removeLeftoverJournals(output, &reason))
+        written = false;
     // rename() replaces an existing output in one step.
     if (written && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(output).constData()) != 0) {
         written = false;

@@ -1,5 +1,7 @@
 #include "tools/jet_copy.h"
 
+#include "data/question_schema.h"
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -271,7 +273,7 @@ bool copyJetToSqlite(const QString &jetFile, const QString &sqliteFile, QString 
     const QString temporary = sqliteFile + QStringLiteral(".partial");
     QFile::remove(temporary);
     QString reason;
-    bool ok = writeSqlite(mdb.get(), temporary, &reason);
+    bool ok = writeSqlite(mdb.get(), temporary, &reason) && schema::removeLeftoverJournals(sqliteFile, &reason);
     if (ok && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(sqliteFile).constData()) != 0) {
         reason = QStringLiteral("cannot be renamed to %1").arg(sqliteFile);
         ok = false;

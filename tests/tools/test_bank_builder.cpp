@@ -214,6 +214,7 @@ private slots:
     void realContentKeepsTheInvariants_data();
     void realContentKeepsTheInvariants();
     void writesSheetKeyAndCategories();
+    void rebuildLeavesNoOldJournalBeside();
     void rejectsContentErrors_data();
     void rejectsContentErrors();
     void reportsFigures();
@@ -381,6 +382,38 @@ void TestBankBuilder::writesSheetKeyAndCategories()
     QCOMPARE(query(db, "SELECT sl_no, cat_desc FROM cat"), cat);
     QCOMPARE(query(db, "SELECT test_name, number_of_questions FROM \"Test Information\""),
              (QList<QVariantList>{{"Fixture Exam", "2"}}));
+}
+
+// A program killed with its log not yet written back leaves the -wal beside
+// the database; the next build's file must not take in that old log.
+void TestBankBuilder::rebuildLeavesNoOldJournalBeside()
+{
+    ContentFixture content;
+    const QByteArray text = bank({question(5), question(9, {"category: os"})});
+    QVERIFY2(content.build(text).exitCode == 0, "first build");
+    const QString db = content.output();
+    {
+        sqlite3 *handle = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(db).constData(), &handle), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; DELETE FROM cat; "
+                                      "DELETE FROM IIS_Exam11;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        // Kept aside while open, as a killed program would leave them.
+        for (const char *suffix : {"-wal", "-shm"})
+            QVERIFY(QFile::copy(db + suffix, db + suffix + ".kept"));
+        sqlite3_close(handle);
+        for (const char *suffix : {"-wal", "-shm"}) {
+            QFile::remove(db + suffix);
+            QVERIFY(QFile::rename(db + suffix + ".kept", db + suffix));
+        }
+    }
+
+    const BuildResult result = content.build(text);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+    QCOMPARE(column(db, "PRAGMA integrity_check").value(0).toString(), QString("ok"));
+    QCOMPARE(column(db, "SELECT count(*) FROM cat").value(0).toInt(), 2);
+    QCOMPARE(column(db, "SELECT count(*) FROM IIS_Exam11").value(0).toInt(), 2);
 }
 
 void TestBankBuilder::rejectsContentErrors_data()
