@@ -29,13 +29,9 @@ unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME WAYLAND_DISPLAY QT_QPA_PLATFO
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 copy=$HOME/.local/share/Quillmark/quizdesk/crv09.mdb
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
-openbox >/dev/null 2>&1 &
-pids+=($!)
+. "$(dirname "$0")/../support/x_session.sh"
+start_x_server "$work" 1280x800 || fail "Xvfb did not start"
+start_window_manager || fail "the window manager did not start"
 
 window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
 start_program() {

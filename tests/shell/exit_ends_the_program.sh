@@ -35,14 +35,9 @@ wait_until() {
   exit 1
 }
 
-# Xvfb picks a free display and writes its number to the file.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-wait_until "the X server" test -s "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-wait_until "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+. "$(dirname "$0")/../support/x_session.sh"
+start_x_server "$work" 1280x800 || { echo "FAIL: the X server did not start"; exit 1; }
+start_window_manager || { echo "FAIL: the window manager did not start"; exit 1; }
 
 keys() { xdotool key --delay 100 "$@"; }
 shown_windows() { xdotool search --onlyvisible --classname "$name" 2>/dev/null | wc -l; }
