@@ -264,7 +264,7 @@ void Form211::onLoad()
     m_ending = false;
     m_opening = true;
     m_timer1->setInterval(1000);
-    m_timer1->start();
+    startClock();
     ++examState().QuestionNumber;
     showQuestionNumber();
     const int exam = examState().SelectedExam;
@@ -459,9 +459,28 @@ void Form211::LblPause_Click()
     if (wasRunning)
         m_timer1->stop();
     else
-        m_timer1->start();
+        startClock();
     attemptLog().notePause(wasRunning, platform::clock().now());
     m_controls.label(QStringLiteral("LblPause"))->setText(wasRunning ? QStringLiteral("Restart Timer") : QStringLiteral("Pause Timer"));
+}
+
+void Form211::startClock()
+{
+    m_timer1->setTimerType(Qt::PreciseTimer); // a coarse timer may tick early
+    m_timer1->start();
+    m_sinceTick.start();
+    m_uncountedMs = 0;
+}
+
+// A tick counts every whole second since the last one, so that the clock
+// keeps to real time when the window could not take a tick for a while (it
+// waited on a busy database, say); it never counts less than one second.
+qint64 Form211::secondsSinceLastTick()
+{
+    m_uncountedMs += m_sinceTick.restart();
+    const qint64 seconds = std::max<qint64>(1, m_uncountedMs / 1000);
+    m_uncountedMs = std::max<qint64>(0, m_uncountedMs - seconds * 1000);
+    return seconds;
 }
 
 void Form211::Timer1_Timer()
@@ -470,11 +489,12 @@ void Form211::Timer1_Timer()
         return;
     SetExamMinutes();
     const qint64 limit = qint64(examState().ExamMinutes) * 60;
-    ++m_elapsed;
+    const qint64 before = m_elapsed;
+    m_elapsed += secondsSinceLastTick();
     QLabel *clock = m_controls.label(QStringLiteral("lblClock"));
     clock->setText(clockText(remainingSeconds(limit, m_elapsed)));
     for (const auto &warning : kTimeWarnings)
-        if (limit - m_elapsed == warning.seconds)
+        if (limit - before > warning.seconds && limit - m_elapsed <= warning.seconds)
             announce(clock, QString::fromUtf8(warning.text));
     // While the opening waits on a message box the end waits too; the first
     // tick after the opening ends the exam.

@@ -5,6 +5,8 @@
 #include "shell/form_base.h"
 
 
+#include <QElapsedTimer>
+
 #include <array>
 
 namespace quizdesk::data {
@@ -52,6 +54,8 @@ private:
     void Command1_Click();
     void LblPause_Click();
     void Timer1_Timer();
+    void startClock();
+    qint64 secondsSinceLastTick();
 
     // Ends the exam: stores the marks of the question on screen, shows the
     // score sheet and unloads this window. Runs at most once per loading.
@@ -76,6 +80,8 @@ private:
     quizdesk::data::Database m_showAnswerDb;           // opened by Show Answer, kept until unload
     QTimer *m_timer1 = nullptr;
     qint64 m_elapsed = 0; // seconds the clock has counted, for the life of the object
+    QElapsedTimer m_sinceTick; // real time since the last counted tick
+    qint64 m_uncountedMs = 0;  // real time the ticks so far have not counted
     bool m_opening = false;
     bool m_ending = false;
     std::array<QCheckBox *, 4> m_checks{};

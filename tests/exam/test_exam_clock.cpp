@@ -3,6 +3,7 @@
 #include "support/recorders.h"
 
 #include <QScopeGuard>
+#include <QThread>
 
 using namespace quizdesk;
 using namespace quizdesk::test;
@@ -97,6 +98,23 @@ private slots:
         QVERIFY(timerRunning(exam));
         tick(exam);
         QCOMPARE(clock(exam), QStringLiteral("01:09:59"));
+    }
+
+    // A tick that comes late, as after a wait on a busy database, counts the
+    // seconds that passed, so the candidate gets no time for free.
+    void lateTickCountsTheTimeThatPassed()
+    {
+        FixtureBank bank;
+        addExamQuestions(bank, 1, 65);
+        DialogRecorder dialogs;
+        ui::FormBase *exam = openExam();
+        tick(exam);
+        QCOMPARE(clock(exam), QStringLiteral("01:29:59"));
+        QThread::msleep(2300);
+        tick(exam);
+        QCOMPARE(clock(exam), QStringLiteral("01:29:57"));
+        tick(exam);
+        QCOMPARE(clock(exam), QStringLiteral("01:29:56"));
     }
 
     // The pause control is reached with Tab and pressed with Space or Return.
