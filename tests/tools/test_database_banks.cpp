@@ -1,3 +1,4 @@
+#include "bank_tool_run.h"
 #include "tools/bank_yaml.h"
 #include "tools/database_banks.h"
 
@@ -76,21 +77,6 @@ void exec(const QString &file, const QString &sql)
         qWarning("%s: %s", qPrintable(sql), message);
     sqlite3_free(message);
     sqlite3_close(db);
-}
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUIZDESK_BANK_TOOL), args);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
 } // namespace

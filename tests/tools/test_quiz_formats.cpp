@@ -1,3 +1,4 @@
+#include "bank_tool_run.h"
 #include "tools/aiken_format.h"
 #include "tools/bank_yaml.h"
 #include "tools/gift_format.h"
@@ -130,21 +131,6 @@ void writeFile(const QString &path, const QByteArray &text)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text);
-}
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUIZDESK_BANK_TOOL), args);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
 QString describe(const Question &q, const std::vector<Category> &categories)
