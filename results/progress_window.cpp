@@ -143,7 +143,7 @@ ProgressWindow::ProgressWindow() : FormBase(QStringLiteral("frmProgress"), Place
     layout->addLayout(setupButtons());
     // As large as the screen allows, up to what shows every part at ease.
     const QRect screen = ui::usableScreenArea(this);
-    resize(std::min(1060, screen.width() - 20), std::min(700, screen.height() - 60));
+    resize(std::min(1060, screen.width() - 20), std::min(700, screen.height() - 90));
 }
 
 QWidget *ProgressWindow::setupAttempts()
@@ -343,6 +343,7 @@ void ProgressWindow::showChart(const QList<AttemptRecord> &attempts)
     axisX->setFormat(axisDateFormat(first, last));
     axisX->setRange(first, last);
     axisX->setTickCount(4);
+    axisX->setLabelsVisible(!byExam.isEmpty()); // no times to show before the first exam
     auto *axisY = new QValueAxis;
     axisY->setRange(0, 1000);
     axisY->setTickCount(6);
