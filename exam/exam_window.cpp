@@ -431,8 +431,8 @@ void Form211::Command1_Click()
         tellShowAnswerFailed(m_data1->lastStoreFailure(), m_data1->errorString());
         return;
     }
-    attemptLog().noteShowAnswer(id.toInt());
-    swapTo(QStringLiteral("Form5"));
+    if (swapTo(QStringLiteral("Form5")))
+        attemptLog().noteShowAnswer(id.toInt());
 }
 
 void Form211::tellShowAnswerFailed(data::StoreFailure failure, const QString &engineText)

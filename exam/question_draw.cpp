@@ -40,13 +40,15 @@ DrawResult DrawQuestions(int count)
     if (!db.open(platform::databasePath()))
         return failure(db.errorString());
     // One commit for the whole draw: the candidate does not wait on a disk
-    // write per question, and an interrupted draw leaves the previous one.
+    // write per question. A draw that fails is rolled back and leaves the
+    // previous one; a bank too small for the draw still empties the table.
     if (!db.execute(QStringLiteral("BEGIN")))
         return failure(db.errorString());
-    struct Commit {
+    struct Transaction {
         data::Database &db;
-        ~Commit() { db.execute(QStringLiteral("COMMIT")); }
-    } commit{db};
+        bool keep = false;
+        ~Transaction() { db.execute(keep ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")); }
+    } transaction{db};
     if (!db.execute(QStringLiteral("delete * from tblrandom;")))
         return failure(db.errorString());
 
@@ -69,6 +71,7 @@ DrawResult DrawQuestions(int count)
         return failure(db.errorString());
 
     if (total < count) {
+        transaction.keep = true;
         DrawResult result = failure(QStringLiteral("Request is greated than the total number of records."));
         result.tooFewQuestions = true;
         return result;
@@ -96,6 +99,7 @@ DrawResult DrawQuestions(int count)
             return failure(drawn->errorString());
         ++i;
     }
+    transaction.keep = true;
     DrawResult result;
     result.ok = true;
     return result;

@@ -379,6 +379,8 @@ bool HistoryStore::deleteHistory(const QString &edition, QString *error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     const QString what = QStringLiteral("The progress history could not be deleted");
+    // Deleted names and answers are overwritten, not left in the file's free pages.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = ON"));
     QSqlError sqlError;
     Transaction transaction(db);
     if (!transaction.begin(&sqlError)) {

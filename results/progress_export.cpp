@@ -10,9 +10,14 @@ namespace quizdesk::history {
 namespace {
 
 // RFC 4180: a field holding a comma, a quote or a line break is quoted, and
-// its quotes doubled.
-QString field(const QString &text)
+// its quotes doubled. A field that a spreadsheet would take for a formula
+// (a name typed as "=HYPERLINK(...)", say) starts with an apostrophe, which
+// makes it plain text there.
+QString field(QString text)
 {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        text.prepend(QLatin1Char('\''));
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
         && !text.contains(QLatin1Char('\r')))
         return text;

@@ -4,6 +4,7 @@
 #include "exam/attempt_log.h"
 #include "exam/clock_text.h"
 #include "exam/exam_state.h"
+#include "exam/exam_statements.h"
 #include "platform/data_location.h"
 #include "platform/message_box.h"
 #include "results/history_recorder.h"
@@ -312,8 +313,10 @@ void ProgressWindow::showChart(const QList<AttemptRecord> &attempts)
 {
     QChart *chart = m_chart->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
-        chart->removeAxis(axis);
+    for (QAbstractAxis *axis : chart->axes()) {
+        chart->removeAxis(axis); // the chart lets go of it but does not delete it
+        delete axis;
+    }
 
     QMap<int, QLineSeries *> byExam;
     QDateTime first, last;
@@ -466,6 +469,10 @@ void ProgressWindow::deleteHistory()
 
 void ProgressWindow::retakeWrongAnswers()
 {
+    if (const QString refusal = examStartRefusal(); !refusal.isEmpty()) {
+        tell(refusal);
+        return;
+    }
     const int exam = m_retakeExam->currentData().toInt();
     HistoryStore store(historyFilePath());
     if (!openStore(store))

@@ -287,6 +287,7 @@ void Form3::scoreExam()
     QList<scoring::CategoryScore> categories;
     if (!scoring::countCategories(exam, m_data3, m_data2, &categories, &error)) {
         tell(error);
+        recordInHistory(score, {}); // the score is known all the same
         return;
     }
     showCategorySlots(categories);

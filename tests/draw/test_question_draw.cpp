@@ -47,6 +47,7 @@ private slots:
     void tableFollowsSelectedExam();
     void scriptedNumbersGiveTheirIds();
     void missingDatabaseIsReported();
+    void failedDrawLeavesThePreviousOne();
 };
 
 void TestQuestionDraw::exactCountTakesEveryQuestion()
@@ -151,6 +152,26 @@ void TestQuestionDraw::missingDatabaseIsReported()
     QVERIFY(!result.ok);
     QVERIFY(result.message.contains("crv09.mdb"));
     QVERIFY(!QFile::exists(bank.databasePath()));
+}
+
+// The database refuses a write half-way through (a trigger stands in for a
+// disk that fails): nothing of the failed draw stays, the earlier draw does.
+void TestQuestionDraw::failedDrawLeavesThePreviousOne()
+{
+    test::FixtureBank bank;
+    bank.addSimpleQuestions(1, 90);
+    examState().SelectedExam = 1;
+    QVERIFY(DrawQuestions(65).ok);
+    const Drawn before = drawnRows(bank);
+    bank.exec("CREATE TRIGGER fail_half_way BEFORE INSERT ON tblRandom WHEN (SELECT count(*) FROM tblRandom) >= 30 "
+              "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+
+    const DrawResult result = DrawQuestions(65);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.message.contains("disk I/O error"), qPrintable(result.message));
+    const Drawn after = drawnRows(bank);
+    QCOMPARE(after.ids, before.ids);
+    QCOMPARE(after.numbers, before.numbers);
 }
 
 QTEST_GUILESS_MAIN(TestQuestionDraw)

@@ -4,6 +4,7 @@
 #include "data/record_view.h"
 #include "exam/attempt_log.h"
 #include "results/progress_export.h"
+#include "support/faults.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -38,6 +39,7 @@ private slots:
     void exportsAttemptsAndQuestions();
     void deleteHistoryAsksFirst();
     void retakeAsksWhatWasWrongLately();
+    void retakeRefusedWhereAnswersCannotBeSaved();
     void retakeNeverExceedsTheUsualCount_data();
     void retakeNeverExceedsTheUsualCount();
     void nothingToRetakeIsSaid();
@@ -211,6 +213,7 @@ void ProgressWindowTest::exportsAttemptsAndQuestions()
     history::AttemptRecord helped = attempt(2, "2026-03-02T10:00:00Z", 500, {answer(1, 7, 1, true, true)}, true);
     helped.pauses = 2;
     helped.pausedSeconds = 75;
+    helped.candidate = QStringLiteral("=HYPERLINK(\"http://example.test\")"); // plain text in a spreadsheet
     addToHistory({plain, helped});
 
     DialogRecorder dialogs;
@@ -225,7 +228,8 @@ void ProgressWindowTest::exportsAttemptsAndQuestions()
              QStringLiteral("attempt,started,ended,exam,retake,name,score,result,seconds_used,paused_seconds,pauses,"
                             "show_answer_questions,assisted\r\n"
                             "1,2026-03-01T08:57:57Z,2026-03-01T10:00:00Z,1,no,\"Smith, \"\"Jo\"\"\",769,pass,3723,0,0,0,no\r\n"
-                            "2,2026-03-02T08:57:57Z,2026-03-02T10:00:00Z,2,yes,Alice,500,fail,3723,75,2,1,yes\r\n"));
+                            "2,2026-03-02T08:57:57Z,2026-03-02T10:00:00Z,2,yes,"
+                            "\"'=HYPERLINK(\"\"http://example.test\"\")\",500,fail,3723,75,2,1,yes\r\n"));
     QCOMPARE(fileText(questionsPath), QStringLiteral("attempt,position,question_id,category,marked,right,show_answer\r\n"
                                                      "1,1,12,0,1,yes,no\r\n"
                                                      "1,2,30,2,2,no,no\r\n"
@@ -328,6 +332,26 @@ void ProgressWindowTest::retakeAsksWhatWasWrongLately()
     QCOMPARE(exam->findChild<data::RecordView *>(QStringLiteral("iis"))->recordCount(), 65);
     QMetaObject::invokeMethod(exam->findChild<QTimer *>(QStringLiteral("Timer1")), "timeout", Qt::DirectConnection);
     QCOMPARE(labelText(exam, "lblClock"), QStringLiteral("01:29:59"));
+}
+
+// As with any exam, a retake does not start on a question database that
+// cannot take the answers.
+void ProgressWindowTest::retakeRefusedWhereAnswersCannotBeSaved()
+{
+    FixtureBank fixture(3);
+    fixture.addSimpleQuestions(1, 90);
+    addToHistory({attempt(1, "2026-03-01T10:00:00Z", 700, wrongOn({1, 2}))});
+    DialogRecorder dialogs;
+    ui::FormBase *progress = openProgress();
+    {
+        ReadOnly readOnly(fixture.databasePath());
+        click(progress, "cmdRetake");
+    }
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY2(dialogs.messages[0].text.startsWith(QStringLiteral("The exam cannot be started: the question database ")),
+             qPrintable(dialogs.messages[0].text));
+    QVERIFY(!visibleWindow("Form211"));
+    QVERIFY(visibleWindow("frmProgress"));
 }
 
 void ProgressWindowTest::retakeNeverExceedsTheUsualCount_data()
