@@ -1,11 +1,15 @@
 // Benchmarks of the work the candidate could wait on: the draw when the exam
-// window opens, and the exam view's refresh and walk over every question.
+// window opens, the exam view's refresh and walk over every question, and
+// the progress history as it grows: adding an attempt when the score sheet
+// opens, and reading attempts and readiness when the Progress window opens.
 #include "data/record_view.h"
 #include "exam/exam_state.h"
 #include "exam/question_draw.h"
+#include "results/history_store.h"
 #include "support/fixture_bank.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +52,62 @@ void BM_ExamViewRefreshAndWalk(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ExamViewRefreshAndWalk)->Arg(65)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+history::AttemptRecord madeUpAttempt(int n)
+{
+    history::AttemptRecord a;
+    a.edition = QStringLiteral("full");
+    a.exam = n % 3 + 1;
+    a.candidate = QStringLiteral("Candidate");
+    a.ended = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC).addSecs(qint64(n) * 3600);
+    a.started = a.ended.addSecs(-3000);
+    a.secondsUsed = 3000;
+    a.score = 500 + n % 400;
+    a.questionCount = 65;
+    for (int c = 0; c < 9; ++c)
+        a.categories.append({c, QStringLiteral("Category %1").arg(c), 5, 7});
+    for (int i = 1; i <= 65; ++i)
+        a.answers.append({i, 1000 + (n * 7 + i) % 120, i % 9, {i % 4 + 1}, (n + i) % 3 != 0, i % 20 == 0});
+    return a;
+}
+
+// A history of `attempts` scored exams of 65 questions each.
+struct HistoryOf {
+    QTemporaryDir dir;
+    history::HistoryStore store{dir.filePath(QStringLiteral("history.sqlite"))};
+    explicit HistoryOf(int attempts)
+    {
+        QString error;
+        store.open(&error);
+        for (int n = 0; n < attempts; ++n) {
+            history::AttemptRecord a = madeUpAttempt(n);
+            store.addAttempt(a, &error);
+        }
+    }
+};
+
+void BM_HistoryAddAttempt(benchmark::State &state)
+{
+    HistoryOf history(int(state.range(0)));
+    int n = int(state.range(0));
+    QString error;
+    for (auto _ : state) {
+        history::AttemptRecord a = madeUpAttempt(n++);
+        benchmark::DoNotOptimize(history.store.addAttempt(a, &error));
+    }
+}
+BENCHMARK(BM_HistoryAddAttempt)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ProgressWindowReads(benchmark::State &state)
+{
+    HistoryOf history(int(state.range(0)));
+    QString error;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(history.store.attempts(QStringLiteral("full"), &error).size());
+        benchmark::DoNotOptimize(history.store.readiness(QStringLiteral("full"), &error).size());
+    }
+}
+BENCHMARK(BM_ProgressWindowReads)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
