@@ -32,6 +32,8 @@
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
 #include <QtCharts/QDateTimeAxis>
+#include <QGraphicsLayout>
+#include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
@@ -138,13 +140,16 @@ ProgressWindow::ProgressWindow() : FormBase(QStringLiteral("frmProgress"), Place
     lower->setStretchFactor(0, 3);
     lower->setStretchFactor(1, 2);
     splitter->addWidget(lower);
-    lower->setSizes({600, 420});
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
     layout->addLayout(setupButtons());
     // As large as the screen allows, up to what shows every part at ease.
     const QRect screen = ui::usableScreenArea(this);
     resize(std::min(1060, screen.width() - 20), std::min(700, screen.height() - 90));
+    // The readiness rows need about 380 pixels whatever the width; the chart
+    // takes the rest.
+    const int readiness = std::max(380, width() * 2 / 5);
+    lower->setSizes({std::max(320, width() - readiness), readiness});
 }
 
 QWidget *ProgressWindow::setupAttempts()
@@ -174,9 +179,17 @@ QWidget *ProgressWindow::setupChart()
     m_chart->setObjectName(QStringLiteral("chtScores"));
     m_chart->setAccessibleName(QStringLiteral("Score trend"));
     m_chart->setRenderHint(QPainter::Antialiasing);
-    m_chart->setMinimumSize(420, 280);
+    m_chart->setMinimumSize(320, 240);
     m_chart->chart()->setTitle(QStringLiteral("Scores over time"));
-    m_chart->chart()->legend()->setAlignment(Qt::AlignBottom);
+    // Narrow frame margins leave the plot and legend the room.
+    m_chart->chart()->setMargins(QMargins(6, 6, 6, 6));
+    m_chart->chart()->layout()->setContentsMargins(0, 0, 0, 0);
+    QLegend *legend = m_chart->chart()->legend();
+    legend->setAlignment(Qt::AlignBottom);
+    // Small enough that four entries fit under a chart on an 800-pixel screen.
+    QFont legendFont = legend->font();
+    legendFont.setPointSizeF(8);
+    legend->setFont(legendFont);
     return m_chart;
 }
 
