@@ -140,8 +140,10 @@ void WrongAnswerWindow::setupButtons()
             &WrongAnswerWindow::cmdScoreRep_Click);
     if (auto *button = qobject_cast<QPushButton *>(exhibitControl()))
         connect(button, &QPushButton::clicked, this, &WrongAnswerWindow::Picture1_Click);
-    else if (auto *picture = qobject_cast<PictureBox *>(exhibitControl()))
+    else if (auto *picture = qobject_cast<PictureBox *>(exhibitControl())) {
+        picture->pressableByKeyboard();
         connect(picture, &PictureBox::clicked, this, &WrongAnswerWindow::Picture1_Click);
+    }
 }
 
 // The review stores nothing, so its boxes only show: clicks and keys pass them by.

@@ -160,8 +160,10 @@ void ReviewWindow::setupHandlers()
     QWidget *exhibit = m_controls.widget(QStringLiteral("Picture1"));
     if (auto *button = qobject_cast<QPushButton *>(exhibit))
         connect(button, &QPushButton::clicked, this, &ReviewWindow::Picture1_Click);
-    else if (auto *picture = qobject_cast<PictureBox *>(exhibit))
+    else if (auto *picture = qobject_cast<PictureBox *>(exhibit)) {
+        picture->pressableByKeyboard();
         connect(picture, &PictureBox::clicked, this, &ReviewWindow::Picture1_Click);
+    }
 }
 
 void ReviewWindow::setupAccessibility()

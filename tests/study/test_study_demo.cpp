@@ -65,6 +65,13 @@ void TestStudyDemo::reviewWindowOfExamOneOnly()
     click(review, "Picture1");
     QVERIFY(shownNow("Form2C"));
     QVERIFY(review->isVisible());
+
+    // The picture button answers the keyboard as well.
+    ui::windows().hide("Form2C");
+    QVERIFY(exhibit->focusPolicy() & Qt::TabFocus);
+    exhibit->setFocus();
+    QTest::keyClick(exhibit, Qt::Key_Space);
+    QVERIFY(shownNow("Form2C"));
 }
 
 void TestStudyDemo::showAnswerClockGoesOnAtTheNextOpening()
