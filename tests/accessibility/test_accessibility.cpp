@@ -356,14 +356,18 @@ private slots:
         for (int i = 0; i < 65 && isSingle(currentId(exam)); ++i)
             pressNext(exam);
         const int id = currentId(exam);
+        QStringList expected{"Text1",   "LblPause", "text2_0", "Check1",     "text2_1",  "Check2",  "text2_2", "Check3",
+                             "text2_4", "Check4",   "text2_5", "cmdEndExam", "Command1", "cmdPrevQ", "CmdNextQ"};
+        // The exhibit button, shown for a question with a picture, comes right after the question.
+        if (exam->findChild<QWidget *>(QStringLiteral("Picture1"))->isVisible())
+            expected.insert(3, QStringLiteral("Picture1"));
         exam->findChild<QWidget *>(QStringLiteral("Text1"))->setFocus();
         QStringList order;
-        for (int i = 0; i < 15; ++i) {
+        for (qsizetype i = 0; i < expected.size(); ++i) {
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(order, (QStringList{"Text1", "LblPause", "text2_0", "Check1", "text2_1", "Check2", "text2_2", "Check3", "text2_4",
-                                     "Check4", "text2_5", "cmdEndExam", "Command1", "cmdPrevQ", "CmdNextQ"}));
+        QCOMPARE(order, expected);
         exam->findChild<QWidget *>(QStringLiteral("Check2"))->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         pressNext(exam);
