@@ -10,7 +10,10 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <set>
@@ -90,6 +93,23 @@ inline void click(ui::FormBase *form, const char *button)
     auto *control = form->findChild<QAbstractButton *>(QString::fromUtf8(button));
     QVERIFY2(control, button);
     QTest::mouseClick(control, Qt::LeftButton);
+}
+
+// The ID of the question the exam window shows.
+inline int questionOnScreen(ui::FormBase *exam)
+{
+    return exam->findChild<QLineEdit *>(QStringLiteral("Text1"))->text().toInt();
+}
+
+// Ticks choice 1-4 of a single-answer question; option buttons without a
+// caption take clicks on their indicator only.
+inline void choose(ui::FormBase *exam, int choice)
+{
+    auto *option = exam->findChild<QRadioButton *>(QStringLiteral("Option%1").arg(choice));
+    QStyleOptionButton style;
+    style.initFrom(option);
+    QTest::mouseClick(option, Qt::LeftButton, {},
+                      option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option).center());
 }
 
 // Ends exam n as the exam window would: the score sheet is created and shown.

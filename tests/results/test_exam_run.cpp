@@ -43,18 +43,6 @@ void tick(ui::FormBase *exam)
     QMetaObject::invokeMethod(exam->findChild<QTimer *>(QStringLiteral("Timer1")), "timeout", Qt::DirectConnection);
 }
 
-int questionOnScreen(ui::FormBase *exam) { return exam->findChild<QLineEdit *>(QStringLiteral("Text1"))->text().toInt(); }
-
-// Option buttons without a caption take clicks on their indicator only.
-void choose(ui::FormBase *exam, int choice)
-{
-    auto *option = exam->findChild<QRadioButton *>(QStringLiteral("Option%1").arg(choice));
-    QStyleOptionButton style;
-    style.initFrom(option);
-    QTest::mouseClick(option, Qt::LeftButton, {},
-                      option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option).center());
-}
-
 } // namespace
 
 void ExamRunTest::fromMenuToExitAndAgain()

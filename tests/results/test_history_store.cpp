@@ -37,17 +37,6 @@ private slots:
 
 namespace {
 
-int shownId(ui::FormBase *exam) { return exam->findChild<QLineEdit *>(QStringLiteral("Text1"))->text().toInt(); }
-
-void choose(ui::FormBase *exam, int choice)
-{
-    auto *option = exam->findChild<QRadioButton *>(QStringLiteral("Option%1").arg(choice));
-    QStyleOptionButton style;
-    style.initFrom(option);
-    QTest::mouseClick(option, Qt::LeftButton, {},
-                      option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option).center());
-}
-
 void press(ui::FormBase *form, const char *name)
 {
     QTest::mouseClick(form->findChild<QWidget *>(QString::fromUtf8(name)), Qt::LeftButton);
@@ -73,7 +62,7 @@ std::set<int> answerRight(ui::FormBase *exam, int count)
 {
     std::set<int> ids;
     for (int i = 0; i < count; ++i) {
-        const int id = shownId(exam);
+        const int id = questionOnScreen(exam);
         choose(exam, id % 4 + 1);
         ids.insert(id);
         click(exam, "CmdNextQ");
@@ -96,7 +85,7 @@ void HistoryStoreTest::oneRecordPerScoredExam()
     QVERIFY(exam);
     const std::set<int> right = answerRight(exam, 10);
     // Looks at the answer of the question on screen, then pauses for 90 seconds.
-    const int peeked = shownId(exam);
+    const int peeked = questionOnScreen(exam);
     click(exam, "Command1");
     click(visibleWindow("Form5"), "cmdEnd");
     tick(exam, 100);

@@ -92,15 +92,6 @@ QList<history::AnswerRecord> wrongOn(std::initializer_list<int> ids)
     return answers;
 }
 
-void choose(ui::FormBase *exam, int choice)
-{
-    auto *option = exam->findChild<QRadioButton *>(QStringLiteral("Option%1").arg(choice));
-    QStyleOptionButton style;
-    style.initFrom(option);
-    QTest::mouseClick(option, Qt::LeftButton, {},
-                      option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option).center());
-}
-
 } // namespace
 
 void ProgressWindowTest::openedFromReviewMenuAndUsableByKeyboard()
@@ -309,7 +300,7 @@ void ProgressWindowTest::retakeAsksWhatWasWrongLately()
 
     // Three of the five answered right: 600 out of 1000 on the usual sheet.
     for (int i = 0; i < 3; ++i) {
-        const int id = exam->findChild<QLineEdit *>(QStringLiteral("Text1"))->text().toInt();
+        const int id = questionOnScreen(exam);
         choose(exam, id % 4 + 1);
         click(exam, "CmdNextQ");
     }
