@@ -288,9 +288,10 @@ fit -size 800x500 xc:'#f2f4f7' \
   -annotate +250+332 'Trusted Platform Module' -fill '#b00020' -annotate +520+332 'Not present' \
   -fill '#333333' -annotate +250+366 'Network adapter' -annotate +520+366 'NAT' \
   -annotate +250+400 'Video memory' -annotate +520+400 '128 MB' \
-  -fill '#fdecea' -draw 'rectangle 250,420 775,478' \
-  -fill '#b00020' -font "$BOLD" -pointsize 16 -annotate +262+444 'Guest setup message:' \
-  -fill '#333333' -font "$SANS" -pointsize 15 -annotate +262+468 '"This PC doesn'"'"'t currently meet Windows 11 system requirements."' \
+  -fill '#fdecea' -draw 'rectangle 250,412 775,484' \
+  -fill '#b00020' -font "$BOLD" -pointsize 16 -annotate +262+432 'Windows Setup:  This PC can'"'"'t run Windows 11' \
+  -fill '#333333' -font "$SANS" -pointsize 15 -annotate +262+454 'This PC doesn'"'"'t meet the minimum system requirements' \
+  -annotate +262+474 'to install this version of Windows.' \
   "$OUT/ex1_vm_settings.png"
 
 # Keep the PNGs small: an indexed palette is plenty for flat drawings.
