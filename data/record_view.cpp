@@ -18,7 +18,11 @@ const char kRowidAlias[] = "quizdesk_rowid";
 
 RecordView::RecordView(QObject *parent) : QObject(parent) {}
 
-RecordView::~RecordView() { storeEdits(); }
+RecordView::~RecordView()
+{
+    m_companion = nullptr; // it may belong to an owner already being destroyed
+    storeEdits(m_position);
+}
 
 void RecordView::declare(Kind kind, const QString &recordSource)
 {
@@ -53,7 +57,7 @@ bool RecordView::ensureConnection()
 
 bool RecordView::refresh()
 {
-    storeEdits();
+    storeEdits(m_position);
     m_pending.clear();
     m_adding = false;
     m_columns.clear();
@@ -170,7 +174,7 @@ bool RecordView::refresh()
 
 void RecordView::close()
 {
-    storeEdits();
+    storeEdits(m_position);
     m_pending.clear();
     m_rows.clear(0);
     m_position = -1;
@@ -182,7 +186,7 @@ void RecordView::close()
 void RecordView::setPosition(int position)
 {
     emit aboutToMove();
-    storeEdits();
+    storeEdits(position);
     m_position = position;
     emit currentChanged();
 }
@@ -278,10 +282,12 @@ bool RecordView::setValue(int column, const QVariant &value)
     return true;
 }
 
-bool RecordView::save() { return storeEdits(); }
+bool RecordView::save() { return storeEdits(m_position); }
 
-bool RecordView::storeEdits()
+bool RecordView::storeEdits(int targetRow)
 {
+    if (m_companion && m_connection && m_kind == Kind::Updatable)
+        return storeEditsWithCompanion(targetRow);
     if (m_pending.isEmpty())
         return true;
     if (!m_connection)
@@ -295,6 +301,61 @@ bool RecordView::storeEdits()
     if (m_pending.isEmpty())
         m_storeFailure = StoreFailure::None;
     return m_pending.isEmpty();
+}
+
+// The edits and the companion's write go in together or not at all.
+bool RecordView::storeEditsWithCompanion(int targetRow)
+{
+    Statement begin(m_connection, QStringLiteral("BEGIN IMMEDIATE"));
+    if (!begin.exec()) {
+        if (!m_pending.isEmpty())
+            failStore(begin);
+        return m_pending.isEmpty();
+    }
+    bool ok = true;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        ok = storeRow(it.key(), it.value()) && ok;
+    bool companionOk = true;
+    if (ok)
+        ok = runCompanion(targetRow, &companionOk);
+    if (ok) {
+        Statement commit(m_connection, QStringLiteral("COMMIT"));
+        if (commit.exec()) {
+            m_pending.clear();
+            m_storeFailure = StoreFailure::None;
+            return true;
+        }
+        if (!m_pending.isEmpty())
+            failStore(commit);
+    }
+    Statement(m_connection, QStringLiteral("ROLLBACK")).exec();
+    return m_pending.isEmpty() && companionOk;
+}
+
+// False when the companion failed; *ok tells the caller apart whether that
+// failure is to be told as a failed store (only when edits wait with it).
+bool RecordView::runCompanion(int row, bool *ok)
+{
+    int code = 0;
+    QString error;
+    *ok = m_companion(m_connection, row, &code, &error);
+    if (!*ok && !m_pending.isEmpty()) {
+        m_storeFailure = storeFailureOf(code);
+        fail(error);
+    }
+    return *ok;
+}
+
+bool RecordView::writeCompanionNow()
+{
+    if (!m_companion || !m_connection || m_kind != Kind::Updatable || !hasCurrent())
+        return false;
+    sqlite3_busy_timeout(m_connection->handle(), 0);
+    int code = 0;
+    QString error;
+    const bool ok = m_companion(m_connection, m_position, &code, &error);
+    sqlite3_busy_timeout(m_connection->handle(), busyTimeout());
+    return ok;
 }
 
 // One UPDATE per table the changed columns belong to, addressed by the row's key.
@@ -335,7 +396,7 @@ bool RecordView::addNew()
         return false;
     }
     emit aboutToMove();
-    storeEdits();
+    storeEdits(m_position);
     m_adding = true;
     m_newRecord = QList<QVariant>(m_columns.size());
     return true;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 // A record view: a record source (table name or statement) on the question
@@ -100,6 +101,18 @@ public:
 
     QString errorString() const { return m_error; }
 
+    // A write that must never disagree with the stored edits (the exam's
+    // resume point): it runs with every store of this view, in the same
+    // transaction, told the row the view moves to. It returns false and sets
+    // the engine's code and text when it fails; the edits then stay pending
+    // with it and are tried again at the next store.
+    using Companion = std::function<bool(const std::shared_ptr<Connection> &connection, int row, int *engineCode,
+                                         QString *error)>;
+    void setCompanion(Companion companion) { m_companion = std::move(companion); }
+    // Runs the companion for the current row alone, without waiting for
+    // another program's lock. False when it could not be written now.
+    bool writeCompanionNow();
+
 signals:
     // Before the current record changes: bound controls hand over their values.
     void aboutToMove();
@@ -131,7 +144,9 @@ private:
 
     bool ensureConnection();
     void setPosition(int position);
-    bool storeEdits();
+    bool storeEdits(int targetRow);
+    bool storeEditsWithCompanion(int targetRow);
+    bool runCompanion(int row, bool *ok);
     bool storeRow(int row, const QList<int> &columns);
     void fail(const QString &message);
     void failStore(const Statement &statement);
@@ -148,6 +163,7 @@ private:
     int m_position = -1;
     QMap<int, QList<int>> m_pending; // row -> changed columns not yet stored
     StoreFailure m_storeFailure = StoreFailure::None;
+    Companion m_companion;
     bool m_adding = false;
     QList<QVariant> m_newRecord;
     QString m_sourceTable; // set when the source is a single table

@@ -2,12 +2,6 @@
 
 namespace quizdesk {
 
-AttemptLog &attemptLog()
-{
-    static AttemptLog log;
-    return log;
-}
-
 void AttemptLog::planRetake(RetakePlan plan) { m_plannedRetake = std::move(plan); }
 
 void AttemptLog::begin(int exam, const QDateTime &now)
@@ -19,6 +13,15 @@ void AttemptLog::begin(int exam, const QDateTime &now)
     m_started = now;
     if (planned.exam == exam && !planned.questionIds.isEmpty())
         m_retake = std::move(planned);
+}
+
+void AttemptLog::resume(const SessionCheckpoint &checkpoint)
+{
+    if (m_stage != Stage::Running)
+        return;
+    m_pausedSeconds = checkpoint.pausedSeconds;
+    m_pauses = checkpoint.pauses;
+    m_shownAnswers = QSet<int>(checkpoint.shownAnswers.cbegin(), checkpoint.shownAnswers.cend());
 }
 
 void AttemptLog::abandon()

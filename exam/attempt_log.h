@@ -4,11 +4,12 @@
 #include <QList>
 #include <QSet>
 
+#include "exam/session_checkpoint.h"
+
 // What the progress history needs of one exam besides its marks: when it
 // started and ended, the time the clock counted, how long it stood paused and
 // on which questions the answer was looked at. The exam window notes these as
-// they happen; the score sheet records them once. Like the exam state, the log
-// exists once per run and windows pass it no arguments.
+// they happen; the score sheet records them once. The exam session owns it.
 namespace quizdesk {
 
 // A retake chosen in the Progress window, waiting for the exam window to open.
@@ -28,6 +29,9 @@ public:
     // The exam window of `exam` opened: a new attempt starts, and a planned
     // retake of the same exam becomes this attempt.
     void begin(int exam, const QDateTime &now);
+    // The attempt begun is one cut short in an earlier run: its pauses and
+    // looked-at answers so far come back from what was kept.
+    void resume(const SessionCheckpoint &checkpoint);
     // The exam has no question (a refused draw): nothing will be recorded.
     void abandon();
 
@@ -71,6 +75,7 @@ private:
     QSet<int> m_shownAnswers;
 };
 
+// The log of the exam session's attempt (exam/exam_session.h).
 AttemptLog &attemptLog();
 
 } // namespace quizdesk

@@ -6,6 +6,7 @@
 #include "editions/edition.h"
 #include "exam/attempt_log.h"
 #include "exam/clock_text.h"
+#include "exam/exam_session.h"
 #include "exam/exam_state.h"
 #include "exam/exam_statements.h"
 #include "exam/question_draw.h"
@@ -265,15 +266,17 @@ void Form211::onLoad()
     m_opening = true;
     m_timer1->setInterval(1000);
     startClock();
-    ++examState().QuestionNumber;
-    showQuestionNumber();
     const int exam = examState().SelectedExam;
     if (editionDifferences().fixedCaption.isEmpty() && exam >= 1 && exam <= 3)
         setWindowTitle(QStringLiteral("Exam #%1").arg(exam));
-    attemptLog().begin(exam, platform::clock().now());
-    openQuestions();
+    examSession().begin(platform::clock().now());
+    keepResumePoint();
+    if (const SessionCheckpoint *resume = examSession().resumePoint())
+        reopenQuestions(*resume);
+    else
+        openQuestions();
     if (!m_iis->hasCurrent())
-        attemptLog().abandon(); // no question, no attempt to record
+        examSession().abandon(); // no question, no attempt to record
     applyAnswerControlRule();
     examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
     showExhibitButton();
@@ -282,11 +285,50 @@ void Form211::onLoad()
     m_opening = false;
 }
 
+// Every store of the marks carries the point a resume would start from:
+// the question moved to and the time counted so far.
+void Form211::keepResumePoint()
+{
+    m_iis->setCompanion([this](const std::shared_ptr<data::Connection> &connection, int row, int *code, QString *error) {
+        const int last = std::max(0, m_iis->recordCount() - 1);
+        return writeCheckpoint(connection, examSession().checkpoint(std::clamp(row, 0, last), m_elapsed), code, error);
+    });
+}
+
+void Form211::forgetResumePoint()
+{
+    m_iis->setCompanion(nullptr);
+    QString error;
+    clearCheckpoint(platform::databasePath(), &error);
+}
+
+// An exam cut short in an earlier run: its draw and marks are still in the
+// database; it goes on at the question last shown with the time it had left.
+void Form211::reopenQuestions(const SessionCheckpoint &resume)
+{
+    m_elapsed = resume.secondsUsed;
+    examState().QuestionNumber = resume.position + 1;
+    showQuestionNumber();
+    SetExamMinutes();
+    m_controls.label(QStringLiteral("lblClock"))
+        ->setText(clockText(remainingSeconds(qint64(examState().ExamMinutes) * 60, m_elapsed)));
+    m_iis->setRecordSource(examQuestionsStatement(examState().SelectedExam));
+    if (!m_iis->refresh()) {
+        platform::dialogs().message(m_iis->errorString());
+        return;
+    }
+    m_iis->moveTo(resume.position);
+    if (!m_data1->refresh())
+        platform::dialogs().message(m_data1->errorString());
+}
+
 // Clears marks left by an exam that never reached the score sheet, draws the
 // questions and opens the view on them. A failure is told once; the window
 // then opens with no question.
 void Form211::openQuestions()
 {
+    ++examState().QuestionNumber;
+    showQuestionNumber();
     const int exam = examState().SelectedExam;
     QString error;
     if (!clearExamMarks(exam, &error)) {
@@ -305,12 +347,14 @@ void Form211::openQuestions()
         platform::dialogs().message(m_iis->errorString());
         return;
     }
+    m_iis->save(); // the first resume point: the first question, no time used
     if (!m_data1->refresh())
         platform::dialogs().message(m_data1->errorString());
 }
 
 void Form211::onUnload()
 {
+    m_iis->setCompanion(nullptr);
     m_timer1->stop();
     m_binding->submit();
     m_iis->close();
@@ -431,8 +475,10 @@ void Form211::Command1_Click()
         tellShowAnswerFailed(m_data1->lastStoreFailure(), m_data1->errorString());
         return;
     }
-    if (swapTo(QStringLiteral("Form5")))
+    if (swapTo(QStringLiteral("Form5"))) {
         attemptLog().noteShowAnswer(id.toInt());
+        m_iis->writeCompanionNow();
+    }
 }
 
 void Form211::tellShowAnswerFailed(data::StoreFailure failure, const QString &engineText)
@@ -461,6 +507,7 @@ void Form211::LblPause_Click()
     else
         startClock();
     attemptLog().notePause(wasRunning, platform::clock().now());
+    m_iis->writeCompanionNow();
     m_controls.label(QStringLiteral("LblPause"))->setText(wasRunning ? QStringLiteral("Restart Timer") : QStringLiteral("Pause Timer"));
 }
 
@@ -496,6 +543,10 @@ void Form211::Timer1_Timer()
     for (const auto &warning : kTimeWarnings)
         if (limit - before > warning.seconds && limit - m_elapsed <= warning.seconds)
             announce(clock, QString::fromUtf8(warning.text));
+    // The time used goes with the resume point; a tick that finds the
+    // database busy leaves it to the next one rather than stop the clock.
+    if (!m_opening)
+        m_iis->writeCompanionNow();
     // While the opening waits on a message box the end waits too; the first
     // tick after the opening ends the exam.
     if (m_elapsed >= limit && !m_opening)
@@ -560,7 +611,8 @@ void Form211::finishExam(bool mayStay)
         m_ending = false;
         return;
     }
-    attemptLog().end(platform::clock().now(), m_elapsed);
+    examSession().end(platform::clock().now(), m_elapsed);
+    forgetResumePoint();
     if (!windows().show(QStringLiteral("Form3")))
         windows().show(QStringLiteral("Form1"));
     unload();

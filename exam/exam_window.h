@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/store_failure.h"
+#include "exam/session_checkpoint.h"
 #include "shell/form_base.h"
 
 
@@ -40,6 +41,9 @@ private:
     void setupAccessibility();
 
     void openQuestions();
+    void reopenQuestions(const quizdesk::SessionCheckpoint &resume);
+    void keepResumePoint();
+    void forgetResumePoint();
     void applyAnswerControlRule();
     void showQuestionNumber();
     void showExhibitButton();

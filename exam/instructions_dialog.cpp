@@ -1,6 +1,8 @@
 #include "exam/instructions_dialog.h"
 
 #include "editions/edition.h"
+#include "exam/exam_launch.h"
+#include "exam/exam_session.h"
 #include "exam/exam_state.h"
 #include "shell/screen_placement.h"
 #include "shell/window_registry.h"
@@ -69,14 +71,12 @@ void Dialog::OKButton_Click()
 {
     if (!currentEdition().offersExam(examState().SelectedExam))
         return; // a review code: there is no exam to start
-    windows().show(QStringLiteral("Form211"));
-    windows().hide(QStringLiteral("frmSplash"));
-    windows().hide(QStringLiteral("Form1"));
-    windows().hide(QStringLiteral("Dialog"));
+    openExamWindow();
 }
 
 void Dialog::CancelButton_Click()
 {
+    examSession().cancel();
     windows().show(QStringLiteral("Form1"));
     windows().hide(QStringLiteral("Dialog"));
 }

@@ -4,6 +4,7 @@
 #include "data/field_binding.h"
 #include "data/record_view.h"
 #include "editions/edition.h"
+#include "exam/exam_session.h"
 #include "platform/message_box.h"
 #include "shell/clickable.h"
 #include "shell/accessible_text.h"
@@ -190,4 +191,9 @@ void frmSplash::Command1_Click()
     windows().hide(QStringLiteral("frmSplash"));
 }
 
-void frmSplash::closeScreen() { unload(); }
+// Closing the screen gives the exam up before it began.
+void frmSplash::closeScreen()
+{
+    examSession().cancel();
+    unload();
+}

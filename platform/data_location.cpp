@@ -96,6 +96,15 @@ DataLocation findDataLocation(const QString &programFolder, QString *error)
     const QString installed = QDir(shared).filePath(editionDatabaseName());
     if (QFileInfo(installed).isFile()) {
         const QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        // A relative HOME or XDG_DATA_HOME would put the candidate's files
+        // under whatever folder the program happened to be started from.
+        if (perUser.isEmpty() || QDir::isRelativePath(perUser)) {
+            *error = QStringLiteral("The data folder \"%1\" is not a full path, so your answers and progress could not "
+                                    "be kept in one place. Set HOME (and XDG_DATA_HOME, if it is set) to a full path "
+                                    "such as /home/you, then start the program again.")
+                         .arg(QDir::toNativeSeparators(perUser));
+            return {};
+        }
         return {perUser, shared, installed};
     }
     *error = QStringLiteral("The question database %1 was not found. The program looked in:\n%2\n%3\n\n"

@@ -31,8 +31,21 @@ SingleInstance::Result SingleInstance::acquire(QString *error)
         listen();
         return Result::Running;
     }
-    if (m_lock.error() == QLockFile::LockFailedError)
-        return Result::AlreadyRunning;
+    if (m_lock.error() == QLockFile::LockFailedError) {
+        // A running copy answers on its socket (and comes forward). A lock
+        // nobody answers for was left by a copy that died before it could
+        // write its lock in full (a power cut leaves it empty) or whose
+        // owner cannot be read: it is taken over.
+        if (askRunningCopyToShow())
+            return Result::AlreadyRunning;
+        m_lock.removeStaleLockFile();
+        if (m_lock.tryLock(0)) {
+            listen();
+            return Result::Running;
+        }
+        if (m_lock.error() == QLockFile::LockFailedError)
+            return Result::AlreadyRunning;
+    }
     *error = QStringLiteral("The lock file %1 could not be created.").arg(QDir::toNativeSeparators(m_lockPath));
     return Result::Unlocked;
 }

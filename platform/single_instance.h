@@ -23,7 +23,9 @@ public:
     SingleInstance(const QString &dataFolder, const QString &name, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock, taking over the stale lock of a copy that was killed.
+    // Takes the lock, taking over the stale lock of a copy that was killed,
+    // and a lock whose owner cannot be read or does not answer on the socket.
+    // AlreadyRunning: a running copy answered and was asked to come forward.
     // Unlocked: the lock file cannot be written (a read-only folder); the
     // program may still read, and *error says why there is no lock.
     Result acquire(QString *error);

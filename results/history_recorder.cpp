@@ -8,6 +8,7 @@
 #include "platform/random_source.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <cmath>
@@ -124,7 +125,9 @@ bool recordFinishedExam(int score, bool passed, const QList<scoring::CategorySco
     record.questionCount = log.questionCount(currentEdition().questionCount);
     record.retake = log.isRetake();
     QStringList names;
-    if (!readDrawnAnswers(databaseFile, record.exam, &record.answers, error) || !readCategoryNames(databaseFile, &names, error))
+    // The names are only needed for categories that were counted.
+    if (!readDrawnAnswers(databaseFile, record.exam, &record.answers, error)
+        || (!categories.isEmpty() && !readCategoryNames(databaseFile, &names, error)))
         return false;
     for (AnswerRecord &answer : record.answers)
         answer.showAnswer = log.shownAnswers().contains(answer.questionId);
@@ -136,6 +139,42 @@ bool recordFinishedExam(int score, bool passed, const QList<scoring::CategorySco
         return false;
     log.markRecorded();
     return true;
+}
+
+bool isRecorded(const SessionCheckpoint &checkpoint)
+{
+    QString error;
+    HistoryStore store(historyFilePath());
+    return QFileInfo::exists(historyFilePath()) && store.open(&error)
+        && store.hasAttempt(editionName(), checkpoint.exam, checkpoint.started, &error);
+}
+
+bool recordInterruptedExam(const SessionCheckpoint &checkpoint, const QString &databaseFile, QString *error)
+{
+    AttemptRecord record;
+    record.edition = editionName();
+    record.exam = checkpoint.exam;
+    record.candidate = checkpoint.candidate;
+    record.started = checkpoint.started;
+    // When it was cut short is not known; the clock stopped counting then.
+    record.ended = checkpoint.started.addSecs(checkpoint.secondsUsed + checkpoint.pausedSeconds);
+    record.secondsUsed = checkpoint.secondsUsed;
+    record.pausedSeconds = checkpoint.pausedSeconds;
+    record.pauses = checkpoint.pauses;
+    record.questionCount = int(checkpoint.questionIds.size());
+    record.retake = checkpoint.retake;
+    record.finished = false;
+    if (!readDrawnAnswers(databaseFile, record.exam, &record.answers, error))
+        return false;
+    for (AnswerRecord &answer : record.answers)
+        answer.showAnswer = checkpoint.shownAnswers.contains(answer.questionId);
+    HistoryStore store(historyFilePath());
+    if (!store.open(error))
+        return false;
+    QString readError;
+    if (store.hasAttempt(record.edition, record.exam, record.started, &readError))
+        return true;
+    return store.addAttempt(record, error);
 }
 
 int retakeMinutes(int questions)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exam/session_checkpoint.h"
 #include "results/history_store.h"
 #include "results/scoring.h"
 
@@ -28,6 +29,15 @@ bool readCategoryNames(const QString &databaseFile, QStringList *names, QString 
 // nothing to record. On failure the attempt stays waiting, so a second call
 // tries again, and `error` says what went wrong.
 bool recordFinishedExam(int score, bool passed, const QList<scoring::CategoryScore> &categories, QString *error);
+
+// Records an exam cut short in an earlier run, and not taken up again, as
+// not finished: its answers as they stand in `databaseFile`, no score. True
+// also when the history already holds it.
+bool recordInterruptedExam(const SessionCheckpoint &checkpoint, const QString &databaseFile, QString *error);
+
+// Whether the history holds the attempt `checkpoint` belongs to (it was
+// scored and recorded, but its resume point was left behind).
+bool isRecorded(const SessionCheckpoint &checkpoint);
 
 // The questions of a retake of exam 1-3.
 struct RetakeChoice {

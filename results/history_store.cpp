@@ -36,11 +36,16 @@ const char *const kVersion2[] = {
     "CREATE INDEX answers_by_category ON answers (category)",
 };
 
+// Version 3: attempts cut short and never scored, kept as not finished.
+const char *const kVersion3[] = {
+    "ALTER TABLE attempts ADD COLUMN finished INTEGER NOT NULL DEFAULT 1",
+};
+
 struct Migration {
     std::span<const char *const> statements;
 };
 
-const Migration kMigrations[] = {{kVersion1}, {kVersion2}};
+const Migration kMigrations[] = {{kVersion1}, {kVersion2}, {kVersion3}};
 static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
 
 // Times are kept as UTC in ISO form, so that text order is time order.
@@ -211,11 +216,12 @@ bool HistoryStore::addAttempt(AttemptRecord &record, QString *error)
     QSqlQuery attempt(db);
     attempt.prepare(QStringLiteral(
         "INSERT INTO attempts (edition, exam, candidate, started, ended, seconds_used, score, passed, question_count, "
-        "paused_seconds, pauses, retake) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "paused_seconds, pauses, retake, finished) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QVariant &value :
          {QVariant(record.edition), QVariant(record.exam), text(record.candidate), QVariant(timeText(record.started)),
           QVariant(timeText(record.ended)), QVariant(record.secondsUsed), QVariant(record.score), QVariant(int(record.passed)),
-          QVariant(record.questionCount), QVariant(record.pausedSeconds), QVariant(record.pauses), QVariant(int(record.retake))})
+          QVariant(record.questionCount), QVariant(record.pausedSeconds), QVariant(record.pauses), QVariant(int(record.retake)),
+          QVariant(int(record.finished))})
         attempt.addBindValue(value);
     if (!attempt.exec()) {
         *error = failure(what, detailOf(attempt.lastError()));
@@ -260,7 +266,8 @@ QList<AttemptRecord> HistoryStore::attempts(const QString &edition, QString *err
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.prepare(QStringLiteral(
         "SELECT t.id, t.exam, t.candidate, t.started, t.ended, t.seconds_used, t.score, t.passed, t.question_count, "
-        "t.paused_seconds, t.pauses, t.retake, (SELECT count(*) FROM answers a WHERE a.attempt_id = t.id AND a.show_answer <> 0) "
+        "t.paused_seconds, t.pauses, t.retake, (SELECT count(*) FROM answers a WHERE a.attempt_id = t.id AND a.show_answer <> 0), "
+        "t.finished "
         "FROM attempts t WHERE t.edition = ? ORDER BY t.ended, t.id"));
     query.addBindValue(edition);
     QList<AttemptRecord> result;
@@ -284,6 +291,7 @@ QList<AttemptRecord> HistoryStore::attempts(const QString &edition, QString *err
         record.pauses = query.value(10).toInt();
         record.retake = query.value(11).toInt() != 0;
         record.showAnswerCount = query.value(12).toInt();
+        record.finished = query.value(13).toInt() != 0;
         result.append(record);
     }
     return result;
@@ -318,7 +326,7 @@ QList<Readiness> HistoryStore::readiness(const QString &edition, QString *error)
         "FROM (SELECT a.category, a.is_right, row_number() OVER (PARTITION BY a.category "
         "        ORDER BY t.ended DESC, t.id DESC, a.position DESC) AS n "
         "      FROM answers a JOIN attempts t ON t.id = a.attempt_id "
-        "      WHERE t.edition = ? AND a.show_answer = 0) r "
+        "      WHERE t.edition = ? AND t.finished <> 0 AND a.show_answer = 0) r "
         "WHERE r.n <= ? GROUP BY r.category ORDER BY r.category"));
     query.addBindValue(edition);
     query.addBindValue(edition);
@@ -346,7 +354,8 @@ QList<int> HistoryStore::wrongQuestionIds(const QString &edition, int exam, int 
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.prepare(QStringLiteral(
         "SELECT DISTINCT question_id FROM answers WHERE is_right = 0 AND attempt_id IN "
-        "(SELECT id FROM attempts WHERE edition = ? AND exam = ? AND retake = 0 ORDER BY ended DESC, id DESC LIMIT ?) "
+        "(SELECT id FROM attempts WHERE edition = ? AND exam = ? AND retake = 0 AND finished <> 0 "
+        " ORDER BY ended DESC, id DESC LIMIT ?) "
         "ORDER BY question_id"));
     query.addBindValue(edition);
     query.addBindValue(exam);
@@ -373,6 +382,20 @@ QString HistoryStore::lastCandidate(const QString &edition, int exam, QString *e
         return {};
     }
     return query.next() ? query.value(0).toString() : QString();
+}
+
+bool HistoryStore::hasAttempt(const QString &edition, int exam, const QDateTime &started, QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.prepare(QStringLiteral("SELECT 1 FROM attempts WHERE edition = ? AND exam = ? AND started = ? LIMIT 1"));
+    query.addBindValue(edition);
+    query.addBindValue(exam);
+    query.addBindValue(timeText(started));
+    if (!query.exec()) {
+        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+        return false;
+    }
+    return query.next();
 }
 
 bool HistoryStore::deleteHistory(const QString &edition, QString *error)

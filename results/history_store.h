@@ -40,6 +40,9 @@ struct AttemptRecord {
     bool passed = false;
     int questionCount = 0;
     bool retake = false;
+    // False for an exam cut short and never scored: listed, but no sample of
+    // the candidate's knowledge (no score, no readiness, no retake).
+    bool finished = true;
     int showAnswerCount = 0; // filled when read back
     QList<CategoryRecord> categories;
     QList<AnswerRecord> answers;
@@ -66,7 +69,7 @@ constexpr int kReadyPercent = 76;
 // (or an empty list) and sets `error` to a sentence for the candidate.
 class HistoryStore {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // `busyTimeoutMs`: how long a write waits for another program holding the file.
     explicit HistoryStore(QString path, int busyTimeoutMs = 3000);
@@ -87,13 +90,17 @@ public:
     QList<AttemptRecord> attempts(const QString &edition, QString *error);
     QList<AnswerRecord> answers(qint64 attemptId, QString *error);
     // Per category of `edition`, over its last kReadinessWindow answers given
-    // without Show Answer; ordered by category.
+    // without Show Answer in finished attempts; ordered by category.
     QList<Readiness> readiness(const QString &edition, QString *error);
     // IDs of the questions answered wrongly in the last `attemptCount`
-    // attempts of `exam` that were not retakes, each ID once, ascending.
+    // finished attempts of `exam` that were not retakes, each ID once, ascending.
     QList<int> wrongQuestionIds(const QString &edition, int exam, int attemptCount, QString *error);
     // The candidate named in the last attempt of `exam`; empty when none.
     QString lastCandidate(const QString &edition, int exam, QString *error);
+
+    // Whether an attempt of `edition` and `exam` that started at `started`
+    // (to the second) is recorded.
+    bool hasAttempt(const QString &edition, int exam, const QDateTime &started, QString *error);
 
     // Removes every attempt of `edition`.
     bool deleteHistory(const QString &edition, QString *error);

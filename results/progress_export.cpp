@@ -57,8 +57,10 @@ QString attemptsCsv(const QList<AttemptRecord> &attempts)
                          QStringLiteral("seconds_used"), QStringLiteral("paused_seconds"), QStringLiteral("pauses"),
                          QStringLiteral("show_answer_questions"), QStringLiteral("assisted")});
     for (const AttemptRecord &a : attempts)
-        text += line({number(a.id), utc(a.started), utc(a.ended), number(a.exam), yesNo(a.retake), a.candidate, number(a.score),
-                      a.passed ? QStringLiteral("pass") : QStringLiteral("fail"), number(a.secondsUsed),
+        text += line({number(a.id), utc(a.started), utc(a.ended), number(a.exam), yesNo(a.retake), a.candidate,
+                      a.finished ? number(a.score) : QString(),
+                      !a.finished ? QStringLiteral("not finished") : a.passed ? QStringLiteral("pass") : QStringLiteral("fail"),
+                      number(a.secondsUsed),
                       number(a.pausedSeconds), number(a.pauses), number(a.showAnswerCount), yesNo(a.assisted())});
     return text;
 }

@@ -2,6 +2,8 @@
 
 #include "editions/edition.h"
 #include "exam/attempt_log.h"
+#include "exam/exam_launch.h"
+#include "exam/exam_session.h"
 #include "exam/clock_text.h"
 #include "exam/exam_state.h"
 #include "exam/exam_statements.h"
@@ -234,6 +236,9 @@ QLayout *ProgressWindow::setupButtons()
                                  QStringLiteral("Deletes every recorded attempt, after asking"));
     auto *close = button("cmdClose", QStringLiteral("Close"), QStringLiteral("Closes the Progress window"));
     connect(retake, &QPushButton::clicked, this, &ProgressWindow::retakeWrongAnswers);
+    m_retake = retake;
+    connect(&examSession(), &ExamSession::phaseChanged, this, &ProgressWindow::followSession);
+    followSession();
     connect(exportCsv, &QPushButton::clicked, this, &ProgressWindow::exportCsv);
     connect(deleteHistory, &QPushButton::clicked, this, &ProgressWindow::deleteHistory);
     connect(close, &QPushButton::clicked, this, &ProgressWindow::closeWindow);
@@ -310,8 +315,9 @@ void ProgressWindow::showAttempts(const QList<AttemptRecord> &attempts)
         QList<QStandardItem *> row{cell(locale.toString(a.ended, QLocale::ShortFormat)),
                                    cell(exam),
                                    cell(a.candidate),
-                                   cell(QStringLiteral("%1/1000").arg(a.score)),
-                                   cell(a.passed ? QStringLiteral("Pass") : QStringLiteral("Fail")),
+                                   cell(a.finished ? QStringLiteral("%1/1000").arg(a.score) : QStringLiteral("-")),
+                                   cell(!a.finished ? QStringLiteral("Not finished")
+                                                    : a.passed ? QStringLiteral("Pass") : QStringLiteral("Fail")),
                                    cell(clockText(a.secondsUsed)),
                                    cell(assistedText(a), assistedDetail(a))};
         row.first()->setData(a.id, Qt::UserRole);
@@ -335,7 +341,7 @@ void ProgressWindow::showChart(const QList<AttemptRecord> &attempts)
     QDateTime first, last;
     QStringList spoken;
     for (const AttemptRecord &a : attempts) {
-        if (a.retake)
+        if (a.retake || !a.finished)
             continue;
         QLineSeries *&series = byExam[a.exam];
         if (!series) {
@@ -482,6 +488,10 @@ void ProgressWindow::deleteHistory()
 
 void ProgressWindow::retakeWrongAnswers()
 {
+    if (examSession().isBusy()) {
+        tell(ExamSession::busyMessage(), false);
+        return;
+    }
     if (const QString refusal = examStartRefusal(); !refusal.isEmpty()) {
         tell(refusal);
         return;
@@ -510,17 +520,25 @@ void ProgressWindow::retakeWrongAnswers()
         platform::Buttons::YesNo, platform::Icon::Question, {}, platform::Answer::Yes);
     if (answer != platform::Answer::Yes)
         return;
-    examState().SelectedExam = exam;
-    examState().CandidateName = choice.candidate;
-    attemptLog().planRetake({exam, choice.questionIds, choice.minutes});
-    // The exam takes the screen as the instructions dialog's OK would leave it.
-    if (!ui::windows().show(QStringLiteral("Form211"))) {
-        attemptLog().planRetake({});
+    // The exam may have started while the question was open.
+    if (QString busy; !examSession().prepareRetake({exam, choice.questionIds, choice.minutes}, choice.candidate, &busy)) {
+        tell(busy, false);
         return;
     }
-    for (const char *name : {"frmSplash", "Form1", "Dialog"})
-        ui::windows().hide(QString::fromUtf8(name));
-    closeWindow();
+    // The exam takes the screen as the instructions dialog's OK would leave it.
+    if (ui::openExamWindow())
+        closeWindow();
+}
+
+// No retake while an exam runs or its results are on screen; once the
+// session is over the window shows the attempt it added.
+void ProgressWindow::followSession()
+{
+    const bool busy = examSession().isBusy();
+    m_retake->setEnabled(!busy);
+    m_retake->setToolTip(busy ? ExamSession::busyMessage() : QString());
+    if (examSession().phase() == ExamSession::Phase::Idle && isLoaded())
+        refresh();
 }
 
 void ProgressWindow::closeWindow() { ui::windows().unload(objectName()); }

@@ -41,6 +41,7 @@ private:
     void exportCsv();
     void deleteHistory();
     void retakeWrongAnswers();
+    void followSession();
     void closeWindow();
 
     bool openStore(quizdesk::history::HistoryStore &store);
@@ -53,4 +54,5 @@ private:
     QWidget *m_readinessRows = nullptr;
     QGridLayout *m_readinessGrid = nullptr;
     QComboBox *m_retakeExam = nullptr;
+    QPushButton *m_retake = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "data/record_view_model.h"
 #include "editions/edition.h"
 #include "exam/attempt_log.h"
+#include "exam/exam_launch.h"
+#include "exam/exam_session.h"
 #include "exam/exam_state.h"
 #include "platform/clock.h"
 #include "platform/data_location.h"
@@ -271,23 +273,35 @@ void Form3::scoreExam()
     QString unsaved;
     if (!scoring::clearCategoryScores(platform::databasePath(), &error))
         unsaved = error;
-    if (!openGridViews())
-        return;
     const int exam = state.SelectedExam;
-    if (exam < 1 || exam > 3)
+    if (exam < 1 || exam > 3) {
+        openGridViews();
         return;
+    }
     const int drawn = scoring::countRows(m_data1, scoring::drawnStatement(exam), &error);
     const int count = drawn < 0 ? -1 : scoring::countRows(m_data1, scoring::countStatement(exam), &error);
     if (count < 0) {
+        // Without a score there is nothing to record; the candidate is told so.
+        if (attemptLog().awaitsRecord()) {
+            error += QStringLiteral("\n\nYour answers could not be scored, so this exam was not added to your "
+                                    "progress history.");
+            attemptLog().markRecorded();
+        }
         tell(error);
         return;
     }
     const int score = scoring::examScore(exam, count, state.QuestionCount, drawn);
     showHeading(score);
+    // The score is known from here on: the attempt is recorded whatever the
+    // categories' views can show.
     QList<scoring::CategoryScore> categories;
+    if (!openGridViews()) { // told there
+        recordInHistory(score, {});
+        return;
+    }
     if (!scoring::countCategories(exam, m_data3, m_data2, &categories, &error)) {
         tell(error);
-        recordInHistory(score, {}); // the score is known all the same
+        recordInHistory(score, {});
         return;
     }
     showCategorySlots(categories);
@@ -412,11 +426,8 @@ void Form3::CmdExit_Click()
     state.ReviewedExam = 0;
     state.SelectedExam = 0;
 
-    WindowRegistry &registry = windows();
-    registry.discard(QStringLiteral("Form211"));
-    registry.hide(objectName());
-    registry.unload(objectName());
-    for (const char *name : {"Form3", "Form41", "Form42", "Form43", "Form2C"})
-        registry.discard(QString::fromUtf8(name));
-    registry.show(QStringLiteral("Form1"));
+    hide();
+    discardExamWindows();
+    examSession().close();
+    windows().show(QStringLiteral("Form1"));
 }

@@ -1,3 +1,4 @@
+#include "exam/exam_resume.h"
 #include "platform/data_location.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
@@ -9,6 +10,8 @@
 #include "build_settings.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -41,12 +44,12 @@ void bringToFront()
     }
 }
 
-// Tells a later start that this data folder is taken, after asking the
-// running copy to come to the front.
-void refuseSecondCopy(platform::SingleInstance &instance)
+// Tells a later start that this data folder is taken; the running copy has
+// been asked to come to the front.
+void refuseSecondCopy(const platform::SingleInstance &instance)
 {
-    const QString text = QStringLiteral("%1 is already running.").arg(QStringLiteral(QUIZDESK_TITLE));
-    instance.askRunningCopyToShow();
+    const QString text = QStringLiteral("%1 is already running.\nIt holds the lock file %2.")
+                             .arg(QStringLiteral(QUIZDESK_TITLE), QDir::toNativeSeparators(instance.lockFilePath()));
     std::fprintf(stderr, "%s\n", qPrintable(text));
     platform::dialogs().message(text, platform::Buttons::Ok, platform::Icon::Information);
 }
@@ -93,5 +96,6 @@ int main(int argc, char *argv[])
 
     quizdesk::ui::registerAllWindows(quizdesk::ui::windows());
     quizdesk::ui::windows().show(QStringLiteral("Form1"));
+    QTimer::singleShot(0, &app, &quizdesk::ui::offerInterruptedExam);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "editions/edition.h"
+#include "exam/exam_session.h"
 #include "exam/exam_state.h"
 #include "exam/exam_statements.h"
 #include "platform/message_box.h"
@@ -103,9 +104,12 @@ void Form1::startExam(int exam)
         platform::dialogs().message(refusal, platform::Buttons::Ok, platform::Icon::Warning);
         return;
     }
-    examState().SelectedExam = exam;
-    examState().CandidateName = platform::dialogs().input(QStringLiteral("Please Type your Name"), QStringLiteral("Type_Name"),
-                                                          QString::fromUtf8(currentEdition().namePromptDefault));
+    if (QString busy; !examSession().prepareExam(exam, &busy)) {
+        platform::dialogs().message(busy, platform::Buttons::Ok, platform::Icon::Information);
+        return;
+    }
+    examSession().setCandidate(platform::dialogs().input(QStringLiteral("Please Type your Name"), QStringLiteral("Type_Name"),
+                                                         QString::fromUtf8(currentEdition().namePromptDefault)));
     showWindow(QStringLiteral("frmSplash"));
 }
 
@@ -113,6 +117,11 @@ void Form1::openReview(int exam)
 {
     if (!currentEdition().offersExam(exam))
         return;
+    // The review takes over the exam state the running exam reads.
+    if (examSession().isBusy()) {
+        platform::dialogs().message(ExamSession::busyMessage(), platform::Buttons::Ok, platform::Icon::Information);
+        return;
+    }
     examState().SelectedExam = exam * 11;
     const QString name = QStringLiteral("Form1%1").arg(exam);
     if (!windows().has(name)) {

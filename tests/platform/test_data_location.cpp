@@ -45,6 +45,8 @@ private slots:
     void portableWhenTheDatabaseStandsBesideTheProgram();
     void installedWorksOnAPerUserCopy();
     void nothingFoundNamesEveryPlaceLooked();
+    void relativeDataFolderIsRefused_data();
+    void relativeDataFolderIsRefused();
     void firstStartCopiesTheInstalledDatabase();
     void userCopyIsKeptUntilTheInstalledOneIsNewer();
     void failedCopyIsReported();
@@ -108,6 +110,35 @@ void TestDataLocation::nothingFoundNamesEveryPlaceLooked()
     QVERIFY2(error.contains(kDatabase), qPrintable(error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(bin())), qPrintable(error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(share())), qPrintable(error));
+}
+
+// A relative HOME or XDG_DATA_HOME would put the candidate's files under
+// whatever folder the program was started from.
+void TestDataLocation::relativeDataFolderIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QByteArray>("dataHome");
+    QTest::newRow("relative XDG_DATA_HOME") << QByteArray("/home/someone") << QByteArray("share");
+    QTest::newRow("relative HOME") << QByteArray("someone") << QByteArray();
+}
+
+void TestDataLocation::relativeDataFolderIsRefused()
+{
+    QFETCH(QByteArray, home);
+    QFETCH(QByteArray, dataHome);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home);
+    if (dataHome.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+    writeFile(QDir(share()).filePath(kDatabase), "installed bank v1");
+    QString error;
+    const platform::DataLocation location = platform::findDataLocation(bin(), &error);
+    qputenv("HOME", oldHome);
+    QVERIFY(location.dataFolder.isEmpty());
+    QVERIFY2(error.contains("is not a full path"), qPrintable(error));
+    QVERIFY2(error.contains("Set HOME"), qPrintable(error));
 }
 
 void TestDataLocation::firstStartCopiesTheInstalledDatabase()

@@ -127,6 +127,8 @@ private slots:
     void noDisplaySaysSoInOneLine();
     void secondCopyIsRefusedAndLeavesTheFirstAlone();
     void staleLockOfAKilledCopyIsTakenOver();
+    void unreadableLockIsTakenOverOrNamed_data();
+    void unreadableLockIsTakenOverOrNamed();
 };
 
 void TestSingleInstance::noDisplaySaysSoInOneLine_data()
@@ -207,6 +209,55 @@ void TestSingleInstance::staleLockOfAKilledCopyIsTakenOver()
     QVERIFY2(waitForLockOwner(lockFile, next.processId()), "the stale lock was not taken over");
     QVERIFY(!next.waitForFinished(500)); // it keeps running
     QVERIFY(!QString::fromLocal8Bit(next.readAllStandardError()).contains("already running"));
+}
+
+// A power cut right after a start leaves the lock file empty; a damaged disk
+// may garble it. With no copy running such a lock is taken over; with one
+// running (it answers on its socket) the start is refused, naming the lock.
+void TestSingleInstance::unreadableLockIsTakenOverOrNamed_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("copyRunning");
+    QTest::newRow("empty, none running") << QByteArray() << false;
+    QTest::newRow("garbled, none running") << QByteArray("\x01\xffnot a lock\n\n") << false;
+    QTest::newRow("empty, one running") << QByteArray() << true;
+    QTest::newRow("garbled, one running") << QByteArray("\x01\xffnot a lock\n\n") << true;
+}
+
+void TestSingleInstance::unreadableLockIsTakenOverOrNamed()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, copyRunning);
+    test::FixtureBank bank;
+    ProgramCopy program(bank);
+    const QString lockFile = QDir(bank.path()).filePath("quizdesk.lock");
+    QProcess first;
+    Running firstRuns{first};
+    if (copyRunning) {
+        start(first, program.path(), environment("offscreen"));
+        QVERIFY(waitForLockOwner(lockFile, first.processId()));
+    }
+    {
+        QFile lock(lockFile);
+        QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(content);
+    }
+
+    QProcess next;
+    Running nextRuns{next};
+    start(next, program.path(), environment("offscreen"));
+    if (!copyRunning) {
+        QVERIFY2(waitForLockOwner(lockFile, next.processId()), "the unreadable lock was not taken over");
+        QVERIFY(!next.waitForFinished(500));
+        return;
+    }
+    const QByteArray refusal = "Quillmark is already running.\nIt holds the lock file "
+                               + QFile::encodeName(QDir::toNativeSeparators(lockFile)) + ".\n";
+    QByteArray said;
+    QVERIFY2(QTest::qWaitFor([&] { return (said += next.readAllStandardError()).contains(refusal); }, kStartMs),
+             said.constData());
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(readAll(lockFile), content); // the running copy's lock is left alone
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -1,6 +1,7 @@
 #include "support/recorders.h"
 
 #include "exam/attempt_log.h"
+#include "exam/exam_session.h"
 #include "exam/exam_state.h"
 #include "shell/window_registry.h"
 
@@ -80,6 +81,7 @@ void resetProgram()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     examState() = ExamState{};
     attemptLog() = AttemptLog{};
+    examSession().close();
 }
 
 } // namespace quizdesk::test

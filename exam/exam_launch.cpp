@@ -1,0 +1,28 @@
+#include "exam/exam_launch.h"
+
+#include "exam/exam_session.h"
+#include "shell/form_base.h"
+#include "shell/window_registry.h"
+
+namespace quizdesk::ui {
+
+void discardExamWindows()
+{
+    WindowRegistry &registry = windows();
+    for (const char *name : {"Form211", "Form3", "Form41", "Form42", "Form43", "Form2C", "Form5"})
+        registry.discard(QString::fromUtf8(name));
+}
+
+bool openExamWindow()
+{
+    discardExamWindows();
+    if (!windows().show(QStringLiteral("Form211"))) {
+        examSession().cancel();
+        return false;
+    }
+    for (const char *name : {"frmSplash", "Form1", "Dialog"})
+        windows().hide(QString::fromUtf8(name));
+    return true;
+}
+
+} // namespace quizdesk::ui
