@@ -10,20 +10,47 @@ struct Pending {
     int line = 0;   // of the question's first line
     QStringList stem;
     QStringList choices;
+    qsizetype chars = 0;
 };
 
-// Line grammar: choice := LETTER ("." | ")") blank text;  answer := "ANSWER:" blank* LETTER
-const QRegularExpression kChoice(QStringLiteral("^([A-Z])[.)]\\s+(.*)$"));
+// Line grammar: choice := LETTER ("." | ")") blank* text;  answer := "ANSWER:" blank* LETTER
+const QRegularExpression kChoice(QStringLiteral("^([A-Z])[.)]\\s*(.*)$"));
 const QRegularExpression kAnswer(QStringLiteral("^ANSWER:\\s*([A-Z])\\s*$"));
 
 class AikenReader {
 public:
     AikenReader(const QString &file, int exam) : m_file(file), m_collector(file, exam) {}
 
-    // Returns a reason, empty when the line was taken.
-    QString take(int number, const QString &raw)
+    // Takes one line. A faulty line costs its question, which is listed as
+    // skipped; reading goes on after the next blank line or ANSWER: line.
+    void take(int number, const QString &raw)
     {
         const QString line = raw.trimmed();
+        if (m_recovering) {
+            m_recovering = !(line.isEmpty() || line.startsWith(QStringLiteral("ANSWER"), Qt::CaseInsensitive));
+            return;
+        }
+        const QString reason = reasonToSkip(number, line);
+        if (reason.isEmpty())
+            return;
+        m_collector.skip(number, reason);
+        m_recovering = !line.startsWith(QStringLiteral("ANSWER"), Qt::CaseInsensitive);
+        m_q = {};
+    }
+
+    void end()
+    {
+        if (!m_q.stem.isEmpty())
+            m_collector.skip(m_q.line, QStringLiteral("the question has no ANSWER: line"));
+        m_q = {};
+    }
+
+    ImportedBank result() { return m_collector.take(); }
+
+private:
+    // Returns a reason, empty when the line was taken.
+    QString reasonToSkip(int number, const QString &line)
+    {
         if (line.isEmpty())
             return {};
         if (const auto answer = kAnswer.match(line); answer.hasMatch())
@@ -39,6 +66,8 @@ public:
                 }
                 return QStringLiteral("choice %1 where %2 was expected").arg(choice.captured(1), QString(expected));
             }
+            if (choice.captured(2).trimmed().isEmpty())
+                return QStringLiteral("choice %1 is empty").arg(choice.captured(1));
             m_q.choices << choice.captured(2).trimmed();
             return {};
         }
@@ -46,15 +75,13 @@ public:
             return QStringLiteral("text after the choices; an ANSWER: line was expected");
         if (m_q.stem.isEmpty())
             m_q.line = number;
+        m_q.chars += line.size();
+        if (m_q.chars > kMaxQuestionChars)
+            return QStringLiteral("a question longer than %1 characters").arg(kMaxQuestionChars);
         m_q.stem << line;
         return {};
     }
 
-    QString end() const { return m_q.stem.isEmpty() ? QString() : QStringLiteral("the last question has no ANSWER: line"); }
-    int pendingLine() const { return m_q.line; }
-    ImportedBank result() { return m_collector.take(); }
-
-private:
     QString finish(QChar letter)
     {
         if (m_q.choices.isEmpty())
@@ -71,7 +98,7 @@ private:
             for (std::size_t i = 0; i < 4; ++i)
                 q.answers[i] = m_q.choices[qsizetype(i)];
             q.correct[std::size_t(correct)] = true;
-            m_collector.add(q, 0);
+            m_collector.add(q, 0, m_q.line);
         }
         m_q = {};
         return {};
@@ -80,30 +107,31 @@ private:
     QString m_file;
     BankCollector m_collector;
     Pending m_q;
+    bool m_recovering = false;
 };
 
 } // namespace
 
-bool parseAiken(const QString &text, const QString &file, int exam, ImportedBank *result, QString *error)
+bool parseAiken(ImportSource &source, int exam, ImportedBank *result, QString *error)
 {
-    AikenReader reader(file, exam);
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString reason = reader.take(int(i) + 1, lines[i]);
-        if (!reason.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("%1:%2: Aiken syntax error: %3").arg(file).arg(i + 1).arg(reason);
-            return false;
-        }
-    }
-    const QString reason = reader.end();
-    if (!reason.isEmpty()) {
+    AikenReader reader(source.name(), exam);
+    QString line;
+    while (source.readLine(&line))
+        reader.take(source.lineNumber(), line);
+    if (!source.error().isEmpty()) {
         if (error)
-            *error = QStringLiteral("%1:%2: Aiken syntax error: %3").arg(file).arg(reader.pendingLine()).arg(reason);
+            *error = source.error();
         return false;
     }
+    reader.end();
     *result = reader.result();
     return true;
+}
+
+bool parseAiken(const QString &text, const QString &file, int exam, ImportedBank *result, QString *error)
+{
+    ImportSource source(text.toUtf8(), file);
+    return source.open(error) && parseAiken(source, exam, result, error);
 }
 
 } // namespace quizdesk::bank

@@ -229,8 +229,15 @@ QString readQuestionBody(const YAML::Node &map, BankContext &ctx, Question *q)
         reason = readAnswers(map, q);
     if (reason.isEmpty())
         reason = readCorrect(map, q);
-    if (reason.isEmpty())
+    if (reason.isEmpty()) {
         reason = readText(map, "explanation", &q->explanation);
+        const YAML::Node explanation = map["explanation"];
+        if (!reason.isEmpty() && ctx.rules.explanationMayBeEmpty
+            && (isMissing(explanation) || (explanation.IsScalar() && qs(explanation.Scalar()).trimmed().isEmpty()))) {
+            reason.clear();
+            q->explanation.clear();
+        }
+    }
     if (!reason.isEmpty())
         return reason;
 

@@ -61,6 +61,8 @@ QSize exhibitBox(Edition edition);
 struct BankRules {
     Edition edition = Edition::Unchecked;
     const std::vector<Objective> *objectives = nullptr;   // not owned; may be null
+    // A bank on its way out to another format may still lack explanations.
+    bool explanationMayBeEmpty = false;
 };
 
 struct TestInformation {

@@ -4,20 +4,50 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <yaml-cpp/yaml.h>
+
+#include <cerrno>
+#include <csignal>
+#include <pthread.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace quizdesk::bank {
 
 namespace {
 
-// One scalar as yaml-cpp would write it: plain when that reads back the same, quoted otherwise.
+// A plain scalar that a YAML 1.1 reader takes for something other than text:
+// a boolean (yes, No, on, y), null, a number (0x1F, 0o17, 1_000, 1:30, .inf),
+// a date, the merge key "<<" or the value key "=".
+bool yaml11WouldMisread(const QString &plain)
+{
+    static const QRegularExpression special(QStringLiteral(
+        "^(?:"
+        "y|Y|yes|Yes|YES|n|N|no|No|NO|true|True|TRUE|false|False|FALSE|on|On|ON|off|Off|OFF"
+        "|~|null|Null|NULL|<<|="
+        "|[-+]?0b[0-1_]+|[-+]?0[0-7_]+|[-+]?(?:0|[1-9][0-9_]*)|[-+]?0x[0-9a-fA-F_]+|[-+]?[1-9][0-9_]*(?::[0-5]?[0-9])+"
+        "|[-+]?(?:[0-9][0-9_]*)?\\.[0-9_]*(?:[eE][-+][0-9]+)?|[-+]?[0-9][0-9_]*(?::[0-5]?[0-9])+\\.[0-9_]*"
+        "|[-+]?\\.(?:inf|Inf|INF)|\\.(?:nan|NaN|NAN)"
+        "|[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}(?:(?:[Tt]|[ \\t]+)[0-9]{1,2}:[0-9]{2}:[0-9]{2}(?:\\.[0-9]*)?(?:[ \\t]*(?:Z|[-+][0-9]{1,2}(?::[0-9]{2})?))?)?"
+        ")$"));
+    return special.match(plain).hasMatch();
+}
+
+// One scalar as yaml-cpp would write it: plain when that reads back the same
+// here and in YAML 1.1 readers, quoted otherwise.
 QString scalar(const QString &value)
 {
     YAML::Emitter out;
     out << value.toStdString();
-    return QString::fromStdString(out.c_str());
+    const QString plain = QString::fromStdString(out.c_str());
+    if (plain.isEmpty() || plain.front() == QLatin1Char('"') || plain.front() == QLatin1Char('\'') || !yaml11WouldMisread(plain))
+        return plain;
+    YAML::Emitter quoted;
+    quoted << YAML::DoubleQuoted << value.toStdString();
+    return QString::fromStdString(quoted.c_str());
 }
 
 // A literal block ("|-") keeps a text exactly only when its indentation can be
@@ -101,8 +131,46 @@ QString bankYaml(const Bank &bank, const std::vector<Category> &categories, cons
     return out;
 }
 
+namespace {
+
+// Holds back the signals that end a process (Ctrl+C, kill, a closed terminal)
+// while an output is half written; they arrive once it is complete or gone.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &m_before);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+
+private:
+    sigset_t m_before;
+};
+
+// Staging folders of `name` left in `parent` by processes that no longer run.
+void removeAbandonedStaging(const QString &parent, const QString &name)
+{
+    const QString prefix = QStringLiteral(".") + name + QStringLiteral(".partial-");
+    const QDir dir(parent);
+    for (const QString &entry : dir.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const pid_t pid = pid_t(entry.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&numeric));
+        if (numeric && pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
+            QDir(dir.filePath(entry)).removeRecursively();
+    }
+}
+
+} // namespace
+
 bool writeTextFile(const QString &file, const QString &text, QString *error)
 {
+    const SignalsHeld held;
     QSaveFile out(file);
     if (out.open(QIODevice::WriteOnly) && out.write(text.toUtf8()) >= 0 && out.commit())
         return true;
@@ -111,30 +179,60 @@ bool writeTextFile(const QString &file, const QString &text, QString *error)
     return false;
 }
 
-bool writeFolder(const QString &dir, const QList<OutputFile> &files, QString *error)
+bool folderMayBeWritten(const QString &dir, QString *error)
 {
-    const QFileInfo target(dir);
-    if (target.exists() && (!target.isDir() || !QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))) {
+    const QFileInfo target(QDir::cleanPath(dir));
+    if (target.exists() && (!target.isDir() || !QDir(target.filePath()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))) {
         if (error)
             *error = QStringLiteral("%1: exists and is not an empty folder").arg(dir);
         return false;
     }
-    QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
+    return true;
+}
+
+bool writeFolder(const QString &dir, const QList<OutputFile> &files, QString *error)
+{
+    // "out/" names the folder "out".
+    const QString path = QDir::cleanPath(dir);
+    const QFileInfo target(path);
+    if (!folderMayBeWritten(path, error))
+        return false;
+    if (!QFileInfo(target.absolutePath()).isDir()) {
+        if (error)
+            *error = QStringLiteral("%1: cannot be created: the folder %2 does not exist").arg(dir, target.absolutePath());
+        return false;
+    }
+    const SignalsHeld held;
+    removeAbandonedStaging(target.absolutePath(), target.fileName());
+    QTemporaryDir staging(QStringLiteral("%1/.%2.partial-%3-XXXXXX").arg(target.absolutePath(), target.fileName()).arg(getpid()));
     if (!staging.isValid()) {
         if (error)
             *error = QStringLiteral("%1: cannot be created: %2").arg(dir, staging.errorString());
         return false;
     }
     // A temporary folder is private; the result should be as any folder the user makes.
-    QFile::setPermissions(staging.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                              | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    for (const OutputFile &file : files)
-        if (!writeTextFile(staging.filePath(file.first), file.second, error))
+    const auto folderPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                   | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                   | QFileDevice::ExeOther;
+    QFile::setPermissions(staging.path(), folderPermissions);
+    for (const OutputFile &file : files) {
+        const QString name = staging.filePath(file.first);
+        const QString folder = QFileInfo(name).absolutePath();
+        if (!QDir().mkpath(folder)) {
+            if (error)
+                *error = QStringLiteral("%1: cannot be created").arg(QDir(dir).filePath(QFileInfo(file.first).path()));
             return false;
+        }
+        QSaveFile out(name);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.second) != file.second.size() || !out.commit()) {
+            if (error)
+                *error = QStringLiteral("%1: cannot be written: %2").arg(QDir(dir).filePath(file.first), out.errorString());
+            return false;
+        }
+    }
     if (target.exists())
-        QDir().rmdir(dir);
-    if (!QDir().rename(staging.path(), dir)) {
+        QDir().rmdir(path);
+    if (!QDir().rename(staging.path(), path)) {
         if (error)
             *error = QStringLiteral("%1: cannot be created").arg(dir);
         return false;

@@ -3,7 +3,7 @@
 #include "tools/bank_content.h"
 
 #include <QList>
-#include <QPair>
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -18,12 +18,24 @@ QString testInformationYaml(const TestInformation &info);
 // `exhibit` are written when they are not empty.
 QString bankYaml(const Bank &bank, const std::vector<Category> &categories, const QString &comment = {});
 
-// A file to write: its name inside the folder and its text.
-using OutputFile = QPair<QString, QString>;
+// A file to write: its name inside the folder ("exhibits/net.png" makes the
+// subfolder) and its bytes (a text is written as UTF-8).
+struct OutputFile {
+    OutputFile(const QString &name, const QString &text) : first(name), second(text.toUtf8()) {}
+    OutputFile(const QString &name, const QByteArray &bytes) : first(name), second(bytes) {}
+    QString first;
+    QByteArray second;
+};
+
+// Refuses `dir` when it exists and is not an empty folder; true when it may be written.
+bool folderMayBeWritten(const QString &dir, QString *error);
 
 // Writes `files` into the folder `dir`, which must not exist or be empty. They
-// are written into a temporary folder beside it that is renamed to `dir` only
-// when every file is complete. Returns false and sets `error`.
+// are written into a hidden staging folder beside it (".NAME.partial-PID-XXXXXX")
+// that is renamed to `dir` only when every file is complete. Interrupting
+// signals wait until the staging folder is renamed or removed, and a staging
+// folder left by a process that no longer runs (one killed outright) is
+// removed by the next write beside it. Returns false and sets `error`.
 bool writeFolder(const QString &dir, const QList<OutputFile> &files, QString *error);
 
 // Writes `text` to `file` through a temporary file renamed when complete.

@@ -1,5 +1,7 @@
 #include "tools/gift_format.h"
 
+#include "tools/html_text.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -11,6 +13,12 @@ namespace quizdesk::bank {
 namespace {
 
 const QString kSpecial = QStringLiteral("~=#{}:\\");
+const QStringList kFormats{"[html]", "[moodle]", "[plain]", "[markdown]"};
+// A weight opens a '~' answer: "%50%", "%-100%", "%33.33333%".
+const QRegularExpression kWeight(QStringLiteral("^%(-?[0-9]+(?:\\.[0-9]*)?)%"));
+// The comments the export writes for the fields GIFT has no place for; an ordinary comment never looks like these.
+const QString kMarker = QStringLiteral("quizdesk-");
+const QStringList kMarkedFields{"category", "objective", "exhibit"};
 
 // One character of a question after escapes: an escaped one never acts as syntax.
 struct Symbol {
@@ -54,7 +62,9 @@ public:
     };
     struct Parsed {
         QString title, stem, rest, explanation;
+        QString format;      // of the question text, "" when none is given
         bool hasBlock = false;
+        bool secondBlock = false;
         QString blockText;   // the block as written, to tell its kind
         std::vector<Answer> answers;
     };
@@ -71,7 +81,7 @@ public:
             m_i += 2;
             skipSpace();
         }
-        skipFormat();
+        p.format = readFormat();
         p.stem = until([&](std::size_t i) {
             if (isOp(i, '}'))
                 throw SyntaxError{i, QStringLiteral("'}' without '{'")};
@@ -91,6 +101,8 @@ public:
         p.blockText = text(blockStart, blockEnd).trimmed();
         parseBlock(blockStart, blockEnd, &p);
         p.rest = text(m_i, m_s.size()).trimmed();
+        for (std::size_t i = m_i; i < m_s.size(); ++i)
+            p.secondBlock = p.secondBlock || isOp(i, '{');
         return p;
     }
 
@@ -131,15 +143,15 @@ private:
         return text(start, m_i);
     }
 
-    void skipFormat()
+    QString readFormat()
     {
-        static const QStringList formats{"[html]", "[moodle]", "[plain]", "[markdown]"};
-        for (const QString &format : formats) {
+        for (const QString &format : kFormats) {
             if (text(m_i, m_i + std::size_t(format.size())).toLower() == format) {
                 m_i += std::size_t(format.size());
-                return;
+                return format;
             }
         }
+        return {};
     }
 
     bool isGeneralFeedback(std::size_t i) const { return isOp(i, '#') && isOp(i + 1, '#') && isOp(i + 2, '#') && isOp(i + 3, '#'); }
@@ -166,17 +178,17 @@ private:
                 current->text += m_s[i].c;
             }
         }
+        // Only a '~' answer has a weight, and only one written as a number between % signs:
+        // "=%SystemRoot%" is an answer text.
         for (Answer &answer : p->answers) {
             answer.text = answer.text.trimmed();
-            if (!answer.text.startsWith(QLatin1Char('%')))
+            if (answer.equals)
                 continue;
-            const qsizetype close = answer.text.indexOf(QLatin1Char('%'), 1);
-            bool number = false;
-            const double weight = close > 0 ? answer.text.mid(1, close - 1).toDouble(&number) : 0;
-            if (!number)
-                throw SyntaxError{from, QStringLiteral("answer weight in '%1' is not a number between % signs").arg(answer.text)};
-            answer.weight = weight;
-            answer.text = answer.text.mid(close + 1).trimmed();
+            const QRegularExpressionMatch weight = kWeight.match(answer.text);
+            if (!weight.hasMatch())
+                continue;
+            answer.weight = weight.captured(1).toDouble();
+            answer.text = answer.text.mid(weight.capturedLength()).trimmed();
         }
     }
 
@@ -190,8 +202,8 @@ QString kindProblem(const QuestionParser::Parsed &p)
     const QString block = p.blockText.toUpper();
     if (!p.hasBlock)
         return QStringLiteral("no answer block: a description, not a question");
-    if (!p.rest.isEmpty())
-        return QStringLiteral("missing-word question (text after the answers)");
+    if (p.secondBlock)
+        return QStringLiteral("more than one answer block");
     if (block.isEmpty())
         return QStringLiteral("essay question (empty answer block)");
     if (QRegularExpression(QStringLiteral("^(T|F|TRUE|FALSE)\\s*(#|$)")).match(block).hasMatch())
@@ -205,8 +217,6 @@ QString kindProblem(const QuestionParser::Parsed &p)
     for (const auto &answer : p.answers) {
         (answer.equals ? equals : tildes)++;
         arrows = arrows || answer.text.contains(QStringLiteral("->"));
-        if (answer.text.isEmpty())
-            return QStringLiteral("an answer is empty");
     }
     if (tildes == 0)
         return arrows ? QStringLiteral("matching question") : QStringLiteral("short-answer question (only '=' answers)");
@@ -214,31 +224,112 @@ QString kindProblem(const QuestionParser::Parsed &p)
         return QStringLiteral("more than one '=' answer");
     if (p.answers.size() != 4)
         return QStringLiteral("%1 answers; a question here has four").arg(p.answers.size());
-    if (p.stem.trimmed().isEmpty())
-        return QStringLiteral("no question text");
     return {};
 }
 
-Question questionFrom(const QuestionParser::Parsed &p, const QHash<QString, QString> &meta, QString *problem)
+// A text in its format: "[html]" text becomes plain text, its pictures and media collected.
+struct Converted {
+    QString text;
+    QStringList pictures, media;
+};
+
+Converted inFormat(QString text, const QString &defaultFormat)
+{
+    text = text.trimmed();
+    QString format = defaultFormat;
+    for (const QString &f : kFormats) {
+        if (text.startsWith(f, Qt::CaseInsensitive)) {
+            format = f;
+            text = text.mid(f.size()).trimmed();
+            break;
+        }
+    }
+    if (format != QLatin1String("[html]"))
+        return {text, {}, {}};
+    const HtmlText html = htmlToText(text);
+    return {html.text, html.pictures, html.media};
+}
+
+QString percent(double weight) { return QString::number(weight, 'g', 6) + QLatin1Char('%'); }
+
+// The question, or a reason to skip it in `problem`; `notes` says what of it did not come in.
+Question questionFrom(const QuestionParser::Parsed &p, const QHash<QString, QString> &meta, QString *problem, QStringList *notes)
 {
     Question q;
-    q.question = p.stem.trimmed();
-    q.explanation = p.explanation;
+    QStringList pictures, media;
+    auto take = [&](const QString &text) {
+        Converted c = inFormat(text, p.format);
+        pictures << c.pictures;
+        media << c.media;
+        return c.text;
+    };
+    // A missing-word question: the answers fill the blank.
+    if (!p.rest.isEmpty()) {
+        const bool punctuation = QStringLiteral(".,;:!?)").contains(p.rest.front());
+        q.question = take(p.stem.trimmed() + QStringLiteral(" _____") + (punctuation ? QString() : QStringLiteral(" ")) + p.rest);
+    } else {
+        q.question = take(p.stem);
+    }
+    if (q.question.isEmpty()) {
+        *problem = pictures.isEmpty() && media.isEmpty() ? QStringLiteral("no question text")
+                                                         : QStringLiteral("the question text is only a picture or media, which GIFT does not carry");
+        return q;
+    }
+    q.explanation = take(p.explanation);
     q.objective = meta.value(QStringLiteral("objective"));
     q.exhibit = meta.value(QStringLiteral("exhibit"));
-    bool single = false;
+    int key = -1;
     for (std::size_t i = 0; i < 4; ++i) {
-        const auto &answer = p.answers[i];
-        q.answers[i] = answer.text;
-        single = single || answer.equals;
-        q.correct[i] = answer.equals || (!single && answer.weight && *answer.weight > 0);
+        const qsizetype before = pictures.size() + media.size();
+        q.answers[i] = take(p.answers[i].text);
+        if (q.answers[i].isEmpty()) {
+            *problem = pictures.size() + media.size() > before ? QStringLiteral("answer %1 is only a picture or media").arg(i + 1)
+                                                               : QStringLiteral("answer %1 is empty").arg(i + 1);
+            return q;
+        }
+        if (p.answers[i].equals)
+            key = int(i);
     }
-    if (single)
-        for (std::size_t i = 0; i < 4; ++i)
-            q.correct[i] = p.answers[i].equals;
-    q.type = single ? QStringLiteral("single_answer") : QStringLiteral("multiple_answer");
-    if (std::find(q.correct.begin(), q.correct.end(), true) == q.correct.end())
-        *problem = QStringLiteral("no correct answer (no '=' and no positive weight)");
+    QStringList partial;
+    if (key >= 0) {
+        // One full-credit answer: the key. Partial credit on the others has no place in a bank.
+        q.type = QStringLiteral("single_answer");
+        q.correct[std::size_t(key)] = true;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto &weight = p.answers[i].weight;
+            if (!weight || *weight <= 0)
+                continue;
+            if (*weight >= 100) {
+                *problem = QStringLiteral("more than one full-credit answer");
+                return q;
+            }
+            partial << QStringLiteral("'%1' (%2)").arg(q.answers[i], percent(*weight));
+        }
+        if (!partial.isEmpty())
+            *notes << QStringLiteral("partial credit dropped: %1 now counted wrong").arg(partial.join(QStringLiteral(", ")));
+    } else {
+        // Each answer with a positive weight is a right choice; the mark needs them all.
+        q.type = QStringLiteral("multiple_answer");
+        QList<double> weights;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto &weight = p.answers[i].weight;
+            q.correct[i] = weight && *weight > 0;
+            if (q.correct[i]) {
+                weights << *weight;
+                partial << QStringLiteral("'%1' (%2)").arg(q.answers[i], percent(*weight));
+            }
+        }
+        if (weights.isEmpty()) {
+            *problem = QStringLiteral("no correct answer (no '=' and no positive weight)");
+            return q;
+        }
+        if (std::any_of(weights.begin(), weights.end(), [&](double w) { return qAbs(w - weights.front()) > 0.01; }))
+            *notes << QStringLiteral("unequal partial credit dropped: %1 are all needed for the mark").arg(partial.join(QStringLiteral(", ")));
+    }
+    for (const QString &picture : std::as_const(pictures))
+        *notes << QStringLiteral("picture '%1' left out: a GIFT file does not carry pictures").arg(picture);
+    for (const QString &item : std::as_const(media))
+        *notes << QStringLiteral("media '%1' left out: a GIFT file does not carry it").arg(item);
     return q;
 }
 
@@ -246,6 +337,18 @@ struct Line {
     int number;
     QString text;
 };
+
+// The field of a "// quizdesk-FIELD: value" comment, or an empty name.
+std::pair<QString, QString> markerOf(const QString &comment)
+{
+    if (!comment.startsWith(kMarker, Qt::CaseInsensitive))
+        return {};
+    const qsizetype colon = comment.indexOf(QLatin1Char(':'));
+    const QString name = comment.mid(kMarker.size(), colon - kMarker.size()).trimmed().toLower();
+    if (colon < 0 || !kMarkedFields.contains(name))
+        return {};
+    return {name, comment.mid(colon + 1).trimmed()};
+}
 
 void parseRecord(const std::vector<Line> &record, BankCollector &collector, const QString &file)
 {
@@ -255,10 +358,9 @@ void parseRecord(const std::vector<Line> &record, BankCollector &collector, cons
     for (const Line &line : record) {
         const QString trimmed = line.text.trimmed();
         if (trimmed.startsWith(QStringLiteral("//"))) {
-            const QString comment = trimmed.mid(2).trimmed();
-            const qsizetype colon = comment.indexOf(QLatin1Char(':'));
-            if (colon > 0)
-                meta.insert(comment.left(colon).trimmed().toLower(), comment.mid(colon + 1).trimmed());
+            const auto [name, value] = markerOf(trimmed.mid(2).trimmed());
+            if (!name.isEmpty())
+                meta.insert(name, value);
         } else if (trimmed.startsWith(QStringLiteral("$CATEGORY:"), Qt::CaseInsensitive)) {
             category = categoryNameFromPath(trimmed.mid(10));
         } else {
@@ -277,13 +379,17 @@ void parseRecord(const std::vector<Line> &record, BankCollector &collector, cons
         const QuestionParser::Parsed parsed = parser.parse();
         QString problem = kindProblem(parsed);
         Question q;
+        QStringList notes;
         if (problem.isEmpty())
-            q = questionFrom(parsed, meta, &problem);
+            q = questionFrom(parsed, meta, &problem, &notes);
+        const int line = body.front().number;
         if (!problem.isEmpty())
-            return collector.skip(body.front().number, problem);
+            return collector.skip(line, problem);
         bool numeric = false;
         const int id = parsed.title.trimmed().toInt(&numeric);
-        collector.add(q, numeric ? id : 0);
+        collector.add(q, numeric && id > 0 ? id : 0, line);
+        for (const QString &note : std::as_const(notes))
+            collector.note(line, note);
     } catch (const SyntaxError &e) {
         throw SyntaxError{std::size_t(body.front().number + parser.lineOf(e.position)),
                           QStringLiteral("%1:%2: GIFT syntax error: %3").arg(file).arg(body.front().number + parser.lineOf(e.position)).arg(e.reason)};
@@ -304,20 +410,46 @@ QString escaped(const QString &text)
     return out;
 }
 
+// A text written so that it reads back as itself: one that starts like a format marker gets "[plain]" before it.
+QString written(const QString &text)
+{
+    for (const QString &format : kFormats)
+        if (text.startsWith(format, Qt::CaseInsensitive))
+            return QStringLiteral("[plain]") + escaped(text);
+    return escaped(text);
+}
+
 } // namespace
 
-bool parseGift(const QString &text, const QString &file, int exam, ImportedBank *result, QString *error)
+bool parseGift(ImportSource &source, int exam, ImportedBank *result, QString *error)
 {
-    BankCollector collector(file, exam);
+    BankCollector collector(source.name(), exam);
     std::vector<Line> record;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype recordChars = 0;
+    QString line;
     try {
-        for (qsizetype i = 0; i <= lines.size(); ++i) {
-            if (i == lines.size() || lines[i].trimmed().isEmpty()) {
-                parseRecord(record, collector, file);
+        for (;;) {
+            const bool more = source.readLine(&line);
+            if (!more && !source.error().isEmpty()) {
+                if (error)
+                    *error = source.error();
+                return false;
+            }
+            if (!more || line.trimmed().isEmpty()) {
+                parseRecord(record, collector, source.name());
                 record.clear();
+                recordChars = 0;
+                if (!more)
+                    break;
             } else {
-                record.push_back({int(i) + 1, lines[i]});
+                recordChars += line.size();
+                if (recordChars > kMaxQuestionChars) {
+                    if (error)
+                        *error = QStringLiteral("%1:%2: a question longer than %3 characters; put a blank line between questions")
+                                     .arg(source.name()).arg(record.front().number).arg(kMaxQuestionChars);
+                    return false;
+                }
+                record.push_back({source.lineNumber(), line});
             }
         }
     } catch (const SyntaxError &e) {
@@ -327,6 +459,12 @@ bool parseGift(const QString &text, const QString &file, int exam, ImportedBank 
     }
     *result = collector.take();
     return true;
+}
+
+bool parseGift(const QString &text, const QString &file, int exam, ImportedBank *result, QString *error)
+{
+    ImportSource source(text.toUtf8(), file);
+    return source.open(error) && parseGift(source, exam, result, error);
 }
 
 QString giftText(const Bank &bank, const std::vector<Category> &categories, const QString &comment)
@@ -339,27 +477,27 @@ QString giftText(const Bank &bank, const std::vector<Category> &categories, cons
         if (q.category != category) {
             category = q.category;
             const Category &c = categories.at(std::size_t(category));
-            out += QStringLiteral("\n$CATEGORY: %1\n// category: %2\n")
-                       .arg(QString(c.description).replace(QStringLiteral("/"), QStringLiteral("//")), c.key);
+            out += QStringLiteral("\n$CATEGORY: %1\n// %2category: %3\n")
+                       .arg(QString(c.description).replace(QStringLiteral("/"), QStringLiteral("//")), kMarker, c.key);
         }
         out += QLatin1Char('\n');
         if (!q.objective.isEmpty())
-            out += QStringLiteral("// objective: %1\n").arg(q.objective);
+            out += QStringLiteral("// %1objective: %2\n").arg(kMarker, q.objective);
         if (!q.exhibit.isEmpty())
-            out += QStringLiteral("// exhibit: %1\n").arg(q.exhibit);
-        out += QStringLiteral("::%1::%2{\n").arg(q.id).arg(escaped(q.question));
+            out += QStringLiteral("// %1exhibit: %2\n").arg(kMarker, q.exhibit);
+        out += QStringLiteral("::%1::%2{\n").arg(q.id).arg(written(q.question));
         const bool single = q.type == QLatin1String("single_answer");
         const int marks = int(std::count(q.correct.begin(), q.correct.end(), true));
         for (std::size_t i = 0; i < 4; ++i) {
             QString mark;
-            if (single)   // an answer that starts with '%' needs its weight written, or it would be read as one
-                mark = (q.correct[i] ? QStringLiteral("=") : QStringLiteral("~"))
-                       + (q.answers[i].startsWith(QLatin1Char('%')) ? (q.correct[i] ? QStringLiteral("%100%") : QStringLiteral("%0%")) : QString());
+            if (single)   // a wrong answer that starts like a weight gets one of its own, or it would be read as one
+                mark = q.correct[i] ? QStringLiteral("=")
+                                    : QStringLiteral("~") + (kWeight.match(q.answers[i]).hasMatch() ? QStringLiteral("%0%") : QString());
             else   // each correct choice earns its share; a wrong one costs the whole mark
                 mark = q.correct[i] ? QStringLiteral("~%%1%").arg(QString::number(100.0 / marks, 'g', 7)) : QStringLiteral("~%-100%");
-            out += QStringLiteral("\t%1%2\n").arg(mark, escaped(q.answers[i]));
+            out += QStringLiteral("\t%1%2\n").arg(mark, written(q.answers[i]));
         }
-        out += QStringLiteral("\t####%1\n}\n").arg(escaped(q.explanation));
+        out += QStringLiteral("\t####%1\n}\n").arg(written(q.explanation));
     }
     return out;
 }

@@ -7,15 +7,20 @@
 // bank so that reading it back gives the same questions.
 namespace quizdesk::bank {
 
-// Parses GIFT `text` read from `file` into a bank for `exam`. A question with
-// exactly one `=` answer is single_answer; one whose `~%w%` weights mark the
-// correct answers is multiple_answer. Other kinds (true/false, short answer,
-// matching, numerical, essay, missing word) and other answer counts are
-// listed as skipped. `$CATEGORY:` sets the category; the comments
-// `// category: key`, `// objective: key` and `// exhibit: file` carry the
-// fields GIFT has no place for; a `::title::` that is a whole number is the ID;
-// `####text` is the explanation. Returns false and sets `error`
-// ("<file>:<line>: <reason>") on a syntax error.
+// Parses GIFT read from `source` into a bank for `exam`, record by record. A
+// question with exactly one `=` answer is single_answer (partial credit on its
+// `~%w%` answers is dropped and noted); one whose `~%w%` weights mark the
+// correct answers is multiple_answer. A missing-word question with four
+// answers keeps "_____" for its blank. Other kinds (true/false, short answer,
+// matching, numerical, essay) and other answer counts are listed as skipped.
+// `[html]` texts become plain text. `$CATEGORY:` sets the category; the
+// comments `// quizdesk-category: key`, `// quizdesk-objective: key` and
+// `// quizdesk-exhibit: file` carry the fields GIFT has no place for (other
+// comments are only comments); a `::title::` that is a whole number is the
+// ID; `####text` is the explanation. Returns false and sets `error`
+// ("<file>:<line>: <reason>") on a syntax error and when the input fails.
+bool parseGift(ImportSource &source, int exam, ImportedBank *result, QString *error);
+// The same over text in memory, named `file` in messages.
 bool parseGift(const QString &text, const QString &file, int exam, ImportedBank *result, QString *error);
 
 // The bank as GIFT, every question with its title, category, key and explanation.

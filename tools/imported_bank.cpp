@@ -2,38 +2,161 @@
 
 #include "tools/database_banks.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace quizdesk::bank {
 
-bool readImportText(const QString &file, QString *text, QString *error)
+namespace {
+
+// Passes on the bytes of another device up to a limit; one byte more and reading fails.
+class BoundedDevice : public QIODevice {
+public:
+    BoundedDevice(QIODevice *source, qint64 limit) : m_source(source), m_limit(limit) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_exceeded || (QIODevice::bytesAvailable() == 0 && m_source->atEnd()); }
+    qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + m_source->bytesAvailable(); }
+    bool exceeded() const { return m_exceeded; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_exceeded)
+            return -1;
+        const qint64 n = m_source->read(data, std::min(maxSize, m_limit + 1 - m_total));
+        if (n < 0) {
+            setErrorString(m_source->errorString());
+            return -1;
+        }
+        m_total += n;
+        if (m_total > m_limit) {
+            m_exceeded = true;
+            setErrorString(QStringLiteral("more than %1 bytes").arg(m_limit));
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice *m_source;
+    qint64 m_limit;
+    qint64 m_total = 0;
+    bool m_exceeded = false;
+};
+
+constexpr qint64 kChunk = 64 * 1024;
+
+} // namespace
+
+ImportSource::ImportSource(const QString &file) : m_name(file), m_file(file) {}
+
+ImportSource::ImportSource(const QByteArray &bytes, const QString &name) : m_name(name), m_inMemory(true), m_bytes(bytes)
 {
-    auto refuse = [&](int line, const QString &reason) {
+    m_memory.setBuffer(&m_bytes);
+}
+
+ImportSource::~ImportSource() = default;
+
+bool ImportSource::open(QString *error)
+{
+    auto refuse = [&](const QString &reason) {
         if (error)
-            *error = line > 0 ? QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(reason)
-                              : QStringLiteral("%1: %2").arg(file, reason);
+            *error = QStringLiteral("%1: %2").arg(m_name, reason);
         return false;
     };
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return refuse(0, QStringLiteral("cannot be read: %1").arg(in.errorString()));
-    if (in.size() > kMaxImportBytes)
-        return refuse(0, QStringLiteral("%1 bytes is larger than the %2 bytes a bank may have").arg(in.size()).arg(kMaxImportBytes));
-    const QByteArray bytes = in.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    // Decoding line by line tells where the first byte that is not UTF-8 sits.
-    const QList<QByteArray> lines = bytes.split('\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = utf8.decode(lines[i]);
-        if (utf8.hasError())
-            return refuse(int(i) + 1, QStringLiteral("not UTF-8 text (save the file as UTF-8)"));
+    QIODevice *source = m_inMemory ? static_cast<QIODevice *>(&m_memory) : &m_file;
+    if (!m_inMemory) {
+        const QFileInfo info(m_file.fileName());
+        if (info.isDir())
+            return refuse(QStringLiteral("is a folder, not a file"));
+        if (!m_file.open(QIODevice::ReadOnly))
+            return refuse(QStringLiteral("cannot be read: %1").arg(m_file.errorString()));
+        // A regular file tells its size; a pipe or a device is stopped by the bounded reader instead.
+        if (!m_file.isSequential() && m_file.size() > kMaxImportBytes)
+            return refuse(QStringLiteral("%1 bytes is larger than the %2 bytes an import may have").arg(m_file.size()).arg(kMaxImportBytes));
+    } else {
+        m_memory.open(QIODevice::ReadOnly);
     }
-    *text = QString::fromUtf8(bytes);
-    if (text->startsWith(QChar(0xFEFF)))
-        text->remove(0, 1);
-    text->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_bounded = std::make_unique<BoundedDevice>(source, kMaxImportBytes);
+    return true;
+}
+
+QIODevice *ImportSource::device() { return m_bounded.get(); }
+
+bool ImportSource::tooLarge() const { return m_bounded && static_cast<const BoundedDevice *>(m_bounded.get())->exceeded(); }
+
+QString ImportSource::tooLargeMessage() const
+{
+    return QStringLiteral("%1: larger than the %2 bytes an import may have").arg(m_name).arg(kMaxImportBytes);
+}
+
+// Reads more bytes into the buffer, dropping what was consumed; false when nothing more came.
+bool ImportSource::fill()
+{
+    if (m_ended || !m_bounded)
+        return false;
+    m_buffer.remove(0, m_pos);
+    m_pos = 0;
+    const qsizetype had = m_buffer.size();
+    m_buffer.resize(had + kChunk);
+    const qint64 n = m_bounded->read(m_buffer.data() + had, kChunk);
+    m_buffer.resize(had + std::max<qint64>(n, 0));
+    if (n <= 0)
+        m_ended = true;
+    return n > 0;
+}
+
+bool ImportSource::readLine(QString *line)
+{
+    if (!m_error.isEmpty())
+        return false;
+    qsizetype end = -1;
+    for (qsizetype from = m_pos;;) {
+        const char *begin = m_buffer.constData();
+        const char *found = std::find_if(begin + from, begin + m_buffer.size(), [](char c) { return c == '\n' || c == '\r'; });
+        if (found != begin + m_buffer.size()) {
+            end = found - begin;
+            // A "\r" that ends the buffer may be the first half of "\r\n".
+            if (*found == '\r' && end + 1 == m_buffer.size() && !m_ended) {
+                const qsizetype offset = end - m_pos;
+                fill();
+                end = m_pos + offset;
+            }
+            break;
+        }
+        const qsizetype scanned = m_buffer.size() - m_pos;
+        if (scanned > kMaxLineBytes) {
+            m_error = QStringLiteral("%1:%2: a line longer than %3 bytes; this is not a question file")
+                          .arg(m_name).arg(m_line + 1).arg(kMaxLineBytes);
+            return false;
+        }
+        if (!fill())
+            break;
+        from = m_pos + scanned;
+    }
+    if (tooLarge()) {
+        m_error = tooLargeMessage();
+        return false;
+    }
+    if (end < 0 && m_pos >= m_buffer.size())
+        return false;   // the end of the input
+    const qsizetype stop = end < 0 ? m_buffer.size() : end;
+    ++m_line;
+    *line = m_utf8.decode(QByteArrayView(m_buffer.constData() + m_pos, stop - m_pos));
+    if (m_utf8.hasError()) {
+        m_error = QStringLiteral("%1:%2: not UTF-8 text (save the file as UTF-8)").arg(m_name).arg(m_line);
+        return false;
+    }
+    if (m_line == 1 && line->startsWith(QChar(0xFEFF)))
+        line->remove(0, 1);
+    m_pos = stop;
+    if (end >= 0) {
+        m_pos += (m_buffer[end] == '\r' && end + 1 < m_buffer.size() && m_buffer[end + 1] == '\n') ? 2 : 1;
+    }
     return true;
 }
 
@@ -45,6 +168,21 @@ QString categoryNameFromPath(const QString &path)
     return name.replace(QStringLiteral("\x01"), QStringLiteral("/"));
 }
 
+QString withoutControlCharacters(const QString &text, bool *changed)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const bool control = (c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+                             || c == QChar(0xFFFE) || c == QChar(0xFFFF);
+        if (!control)
+            out += c;
+        else if (changed)
+            *changed = true;
+    }
+    return out;
+}
+
 BankCollector::BankCollector(const QString &file, int exam) : m_file(file)
 {
     m_result.bank.file = file;
@@ -53,7 +191,12 @@ BankCollector::BankCollector(const QString &file, int exam) : m_file(file)
 
 void BankCollector::setCategory(const QString &description, const QString &key)
 {
-    const QString wanted = key.isEmpty() ? categoryKeyFor(description) : key;
+    static const QRegularExpression fitKey(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    QString wanted = key.trimmed();
+    if (wanted.isEmpty())
+        wanted = categoryKeyFor(description);
+    else if (!fitKey.match(wanted).hasMatch())
+        wanted = categoryKeyFor(wanted);
     for (std::size_t i = 0; i < m_result.categories.size(); ++i) {
         if (m_result.categories[i].key == wanted) {
             m_category = int(i);
@@ -64,7 +207,7 @@ void BankCollector::setCategory(const QString &description, const QString &key)
     m_category = int(m_result.categories.size()) - 1;
 }
 
-void BankCollector::add(Question q, int wantedId)
+void BankCollector::add(Question q, int wantedId, int line)
 {
     if (m_category < 0)
         setCategory(QStringLiteral("Imported"));
@@ -72,7 +215,22 @@ void BankCollector::add(Question q, int wantedId)
     const int last = questions.empty() ? 0 : questions.back().id;
     q.id = wantedId > last ? wantedId : last + 1;
     q.category = m_category;
+    bool cleaned = false;
+    q.question = withoutControlCharacters(q.question, &cleaned);
+    q.explanation = withoutControlCharacters(q.explanation, &cleaned);
+    for (QString &answer : q.answers)
+        answer = withoutControlCharacters(answer, &cleaned);
     questions.push_back(std::move(q));
+    if (wantedId > 0 && wantedId != questions.back().id)
+        note(line, QStringLiteral("given ID %1, numbered %2 (IDs must ascend down a bank)").arg(wantedId).arg(questions.back().id));
+    if (cleaned)
+        note(line, QStringLiteral("control characters removed from its text"));
+}
+
+void BankCollector::note(int line, const QString &what)
+{
+    const int id = m_result.bank.questions.empty() ? 0 : m_result.bank.questions.back().id;
+    m_result.notes << QStringLiteral("%1:%2: question %3: %4").arg(m_file).arg(line).arg(id).arg(what);
 }
 
 ImportedBank BankCollector::take()
@@ -94,6 +252,36 @@ ImportedBank BankCollector::take()
 void BankCollector::skip(int line, const QString &reason)
 {
     m_result.skipped << QStringLiteral("%1:%2: %3").arg(m_file).arg(line).arg(reason);
+}
+
+void arrangeCategories(ImportedBank *imported, const std::vector<Category> &known)
+{
+    std::vector<Category> arranged;
+    std::vector<int> from(imported->categories.size(), -1);
+    // First the known ones in their order, then the others as they came.
+    for (const Category &k : known) {
+        for (std::size_t i = 0; i < imported->categories.size(); ++i) {
+            if (from[i] < 0 && imported->categories[i].description == k.description) {
+                from[i] = int(arranged.size());
+                arranged.push_back(k);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < imported->categories.size(); ++i) {
+        if (from[i] >= 0)
+            continue;
+        Category c = imported->categories[i];
+        const QString base = c.key;
+        for (int n = 2; std::any_of(arranged.begin(), arranged.end(), [&](const Category &a) { return a.key == c.key; })
+                        || std::any_of(known.begin(), known.end(), [&](const Category &a) { return a.key == c.key; });
+             ++n)
+            c.key = base + QString::number(n);
+        from[i] = int(arranged.size());
+        arranged.push_back(c);
+    }
+    for (Question &q : imported->bank.questions)
+        q.category = from[std::size_t(q.category)];
+    imported->categories = std::move(arranged);
 }
 
 } // namespace quizdesk::bank

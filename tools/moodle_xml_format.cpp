@@ -1,6 +1,13 @@
 #include "tools/moodle_xml_format.h"
 
+#include "tools/html_text.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -13,29 +20,55 @@ namespace {
 // Enough for any entity a bank needs, far too little for an entity bomb.
 constexpr int kEntityExpansionLimit = 4096;
 
-// The plain text of a Moodle "html" text: paragraphs and breaks become line breaks.
-QString plainFromHtml(QString html)
+// One text of a question (<questiontext>, <answer>, <generalfeedback>): the
+// plain text, and the pictures and media it holds.
+struct ReadText {
+    QString text;
+    QStringList pictures;   // each <img>'s src
+    QStringList media;
+    QHash<QString, QByteArray> files;   // the <file> elements beside the <text>, by name
+};
+
+// "@@PLUGINFILE@@/dir/net%20map.png" -> "net map.png"
+QString pictureFileName(const QString &src)
 {
-    html.replace(QRegularExpression(QStringLiteral("<br\\s*/?>|</p>\\s*<p[^>]*>"), QRegularExpression::CaseInsensitiveOption),
-                 QStringLiteral("\n"));
-    html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    const std::pair<const char *, const char *> entities[] = {
-        {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
-    for (const auto &[entity, text] : entities)
-        html.replace(QLatin1String(entity), QLatin1String(text));
-    return html.trimmed();
+    QString name = src;
+    name.remove(QStringLiteral("@@PLUGINFILE@@"));
+    name = name.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('/'), -1);
+    return QUrl::fromPercentEncoding(name.toUtf8());
 }
+
+// A name the exhibits folder can hold: a bare file name without a leading dot.
+QString bareFileName(QString name)
+{
+    static const QRegularExpression unfit(QStringLiteral("[^A-Za-z0-9._-]"));
+    name.replace(unfit, QStringLiteral("_"));
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name;
+}
+
+QString percent(double fraction) { return QString::number(fraction, 'g', 6) + QLatin1Char('%'); }
 
 class MoodleReader {
 public:
-    MoodleReader(const QString &text, const QString &file, int exam) : m_xml(text), m_collector(file, exam)
+    MoodleReader(QIODevice *device, const QString &file, int exam) : m_xml(device), m_collector(file, exam)
     {
+        // Nothing is expanded past what the refused DTD could have asked for; this is a second guard.
         m_xml.setEntityExpansionLimit(kEntityExpansionLimit);
     }
 
     bool read(QString *reason)
     {
-        if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("quiz")) {
+        // The prolog: a document type that declares entities is refused before any is used.
+        while (!m_xml.atEnd() && m_xml.readNext() != QXmlStreamReader::StartElement) {
+            if (m_xml.tokenType() == QXmlStreamReader::DTD
+                && (!m_xml.entityDeclarations().isEmpty() || m_xml.text().contains(QLatin1String("<!ENTITY")))) {
+                *reason = QStringLiteral("the document type declares entities; a question bank needs none");
+                return false;
+            }
+        }
+        if (m_xml.tokenType() != QXmlStreamReader::StartElement || m_xml.name() != QLatin1String("quiz")) {
             *reason = m_xml.hasError() ? m_xml.errorString() : QStringLiteral("not Moodle XML: the document is not a <quiz>");
             return false;
         }
@@ -56,10 +89,9 @@ public:
     ImportedBank result() { return m_collector.take(); }
 
 private:
-    // The <text> inside the current element, as plain text.
-    QString readTextChild()
+    // The <text> inside the current element as written, without reading HTML.
+    QString readPlainChild()
     {
-        const bool html = m_xml.attributes().value(QStringLiteral("format")) == QLatin1String("html");
         QString text;
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() == QLatin1String("text"))
@@ -67,7 +99,38 @@ private:
             else
                 m_xml.skipCurrentElement();
         }
-        return html ? plainFromHtml(text) : text.trimmed();
+        return text.trimmed();
+    }
+
+    // A text in its format: "html" (also when no format is given) becomes plain text.
+    ReadText readTextChild()
+    {
+        const QString format = m_xml.attributes().value(QStringLiteral("format")).toString();
+        const bool html = format.isEmpty() || format == QLatin1String("html");
+        ReadText out;
+        QString text;
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() == QLatin1String("text")) {
+                text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (m_xml.name() == QLatin1String("file")) {
+                const QString name = m_xml.attributes().value(QStringLiteral("name")).toString();
+                const bool base64 = m_xml.attributes().value(QStringLiteral("encoding")) == QLatin1String("base64");
+                const QString data = m_xml.readElementText();
+                if (base64)
+                    out.files.insert(name, QByteArray::fromBase64(data.toLatin1()));
+            } else {
+                m_xml.skipCurrentElement();
+            }
+        }
+        if (!html) {
+            out.text = text.trimmed();
+            return out;
+        }
+        HtmlText converted = htmlToText(text);
+        out.text = converted.text;
+        out.pictures = converted.pictures;
+        out.media = converted.media;
+        return out;
     }
 
     void readQuestion()
@@ -88,7 +151,7 @@ private:
         QString path, key;
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() == QLatin1String("category"))
-                path = readTextChild();
+                path = readPlainChild();
             else if (m_xml.name() == QLatin1String("idnumber"))
                 key = m_xml.readElementText().trimmed();
             else
@@ -100,27 +163,84 @@ private:
 
     struct Answer {
         double fraction = 0;
-        QString text;
+        ReadText text;
     };
+
+    // The question's one picture becomes its exhibit; every other picture and media is told.
+    void takePictures(const ReadText &question, const QString &image, const QByteArray &imageBase64, Question *q,
+                      QStringList *notes)
+    {
+        QString source;
+        QByteArray bytes;
+        if (question.pictures.size() == 1) {
+            source = pictureFileName(question.pictures.front());
+            bytes = question.files.value(source);
+            if (bytes.isEmpty() && question.files.size() == 1 && !question.pictures.front().contains(QLatin1String("://")))
+                bytes = question.files.begin().value();
+            if (bytes.isEmpty()) {
+                *notes << QStringLiteral("picture '%1' left out: its file is not in the XML").arg(question.pictures.front());
+                source.clear();
+            }
+        } else if (question.pictures.size() > 1) {
+            *notes << QStringLiteral("%1 pictures left out: an exhibit is one picture").arg(question.pictures.size());
+        } else if (!imageBase64.isEmpty()) {
+            source = pictureFileName(image);
+            bytes = QByteArray::fromBase64(imageBase64.trimmed());
+        }
+        for (const QString &item : question.media)
+            *notes << QStringLiteral("media '%1' left out: an exhibit is a picture").arg(item);
+        if (source.isEmpty() && bytes.isEmpty())
+            return;
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        const QString format = QString::fromLatin1(reader.format());
+        if (format.isEmpty() || reader.read().isNull()) {
+            *notes << QStringLiteral("picture '%1' left out: it cannot be read as a picture").arg(source);
+            return;
+        }
+        QString name = bareFileName(source);
+        if (name.isEmpty())
+            name = QStringLiteral("exhibit.%1").arg(format);
+        // Two different pictures of one name each keep theirs.
+        const QString stem = QFileInfo(name).completeBaseName(), suffix = QFileInfo(name).suffix();
+        for (int n = 2;; ++n) {
+            const auto known = m_pictures.constFind(name);
+            if (known == m_pictures.constEnd()) {
+                m_pictures.insert(name, bytes);
+                m_collector.addPicture({name, bytes});
+                break;
+            }
+            if (known.value() == bytes)
+                break;
+            name = QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+        }
+        q->exhibit = name;
+    }
 
     void readMultichoice(int line)
     {
         Question q;
-        QString name, idnumber;
+        QString name, idnumber, image;
+        QByteArray imageBase64;
+        ReadText questionText, explanation;
         bool single = true;
         std::vector<Answer> answers;
         while (m_xml.readNextStartElement()) {
             const auto element = m_xml.name();
             if (element == QLatin1String("name"))
-                name = readTextChild();
+                name = readPlainChild();
             else if (element == QLatin1String("questiontext"))
-                q.question = readTextChild();
+                questionText = readTextChild();
             else if (element == QLatin1String("generalfeedback"))
-                q.explanation = readTextChild();
+                explanation = readTextChild();
             else if (element == QLatin1String("idnumber"))
                 idnumber = m_xml.readElementText().trimmed();
             else if (element == QLatin1String("single"))
                 single = QStringList{"true", "1"}.contains(m_xml.readElementText().trimmed().toLower());
+            else if (element == QLatin1String("image"))
+                image = m_xml.readElementText().trimmed();
+            else if (element == QLatin1String("image_base64"))
+                imageBase64 = m_xml.readElementText().toLatin1();
             else if (element == QLatin1String("answer")) {
                 const double fraction = m_xml.attributes().value(QStringLiteral("fraction")).toDouble();
                 answers.push_back({fraction, readTextChild()});
@@ -133,19 +253,55 @@ private:
             return;
         if (answers.size() != 4)
             return m_collector.skip(line, QStringLiteral("%1 answers; a question here has four").arg(answers.size()));
+        q.question = questionText.text;
+        if (q.question.isEmpty())
+            return m_collector.skip(line, questionText.pictures.isEmpty() && questionText.media.isEmpty()
+                                              ? QStringLiteral("no question text")
+                                              : QStringLiteral("the question text is only a picture or media"));
+        q.explanation = explanation.text;
+        QStringList notes;
         for (std::size_t i = 0; i < 4; ++i) {
-            q.answers[i] = answers[i].text;
-            q.correct[i] = single ? answers[i].fraction >= 100 : answers[i].fraction > 0;
+            const ReadText &answer = answers[i].text;
+            q.answers[i] = answer.text;
+            if (q.answers[i].isEmpty())
+                return m_collector.skip(line, answer.pictures.isEmpty() && answer.media.isEmpty()
+                                                  ? QStringLiteral("answer %1 is empty").arg(i + 1)
+                                                  : QStringLiteral("answer %1 is only a picture or media").arg(i + 1));
+            if (!answer.pictures.isEmpty() || !answer.media.isEmpty())
+                notes << QStringLiteral("picture or media of answer %1 left out").arg(i + 1);
+        }
+        if (!explanation.pictures.isEmpty() || !explanation.media.isEmpty())
+            notes << QStringLiteral("picture or media of the general feedback left out");
+
+        QStringList partial;
+        QList<double> shares;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const double fraction = answers[i].fraction;
+            q.correct[i] = single ? fraction >= 100 : fraction > 0;
+            if (fraction > 0 && (!single || fraction < 100)) {
+                partial << QStringLiteral("'%1' (%2)").arg(q.answers[i], percent(fraction));
+                shares << fraction;
+            }
         }
         q.type = single ? QStringLiteral("single_answer") : QStringLiteral("multiple_answer");
         const int marks = int(std::count(q.correct.begin(), q.correct.end(), true));
-        if (marks == 0 || (single && marks > 1))
-            return m_collector.skip(line, QStringLiteral("%1 correct answers").arg(marks));
+        if (marks == 0)
+            return m_collector.skip(line, single ? QStringLiteral("no answer gives full credit") : QStringLiteral("no answer gives credit"));
+        if (single && marks > 1)
+            return m_collector.skip(line, QStringLiteral("more than one full-credit answer"));
+        if (single && !partial.isEmpty())
+            notes << QStringLiteral("partial credit dropped: %1 now counted wrong").arg(partial.join(QStringLiteral(", ")));
+        if (!single && std::any_of(shares.begin(), shares.end(), [&](double f) { return qAbs(f - shares.front()) > 0.01; }))
+            notes << QStringLiteral("unequal partial credit dropped: %1 are all needed for the mark").arg(partial.join(QStringLiteral(", ")));
+        takePictures(questionText, image, imageBase64, &q, &notes);
+
         bool numeric = false;
         int id = idnumber.toInt(&numeric);
         if (!numeric)
             id = name.toInt(&numeric);
-        m_collector.add(q, numeric ? id : 0);
+        m_collector.add(q, numeric && id > 0 ? id : 0, line);
+        for (const QString &note : std::as_const(notes))
+            m_collector.note(line, note);
     }
 
     void readTags(Question *q)
@@ -155,7 +311,7 @@ private:
                 m_xml.skipCurrentElement();
                 continue;
             }
-            const QString tag = readTextChild();
+            const QString tag = readPlainChild();
             if (tag.startsWith(QStringLiteral("objective:")))
                 q->objective = tag.mid(10).trimmed();
             else if (tag.startsWith(QStringLiteral("exhibit:")))
@@ -165,6 +321,7 @@ private:
 
     QXmlStreamReader m_xml;
     BankCollector m_collector;
+    QHash<QString, QByteArray> m_pictures;   // written so far, by exhibit name
 };
 
 void writeText(QXmlStreamWriter &out, const QString &element, const QString &text, bool withFormat = true)
@@ -224,17 +381,24 @@ void writeQuestion(QXmlStreamWriter &out, const Question &q)
 
 } // namespace
 
-bool parseMoodleXml(const QString &text, const QString &file, int exam, ImportedBank *result, QString *error)
+bool parseMoodleXml(ImportSource &source, int exam, ImportedBank *result, QString *error)
 {
-    MoodleReader reader(text, file, exam);
+    MoodleReader reader(source.device(), source.name(), exam);
     QString reason;
     if (!reader.read(&reason)) {
         if (error)
-            *error = QStringLiteral("%1:%2: XML error: %3").arg(file).arg(reader.line()).arg(reason);
+            *error = source.tooLarge() ? source.tooLargeMessage()
+                                       : QStringLiteral("%1:%2: XML error: %3").arg(source.name()).arg(reader.line()).arg(reason);
         return false;
     }
     *result = reader.result();
     return true;
+}
+
+bool parseMoodleXml(const QByteArray &bytes, const QString &file, int exam, ImportedBank *result, QString *error)
+{
+    ImportSource source(bytes, file);
+    return source.open(error) && parseMoodleXml(source, exam, result, error);
 }
 
 QString moodleXmlText(const Bank &bank, const std::vector<Category> &categories, const QString &comment)

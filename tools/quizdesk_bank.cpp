@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -30,17 +31,23 @@ Commands:
       the build made, and writes the banks (exam1.yaml ...), categories.yaml and
       test_information.yaml into the new folder OUT_DIR. With --categories,
       categories whose description matches keep that file's keys.
-  import-gift FILE.gift OUT_DIR [--exam N]
-  import-aiken FILE.txt OUT_DIR [--exam N]
-  import-moodle-xml FILE.xml OUT_DIR [--exam N]
+  import-gift FILE.gift OUT_DIR [--exam N] [--categories FILE] [--edition full|demo]
+  import-aiken FILE.txt OUT_DIR [--exam N] [--categories FILE] [--edition full|demo]
+  import-moodle-xml FILE.xml OUT_DIR [--exam N] [--categories FILE] [--edition full|demo]
       Read the multiple-choice questions with four answers of a GIFT, Aiken or
-      Moodle XML file and write examN.yaml (N = 1 unless given) and
-      categories.yaml into the new folder OUT_DIR. Questions of other kinds or
-      with other answer counts are listed as skipped with their line.
+      Moodle XML file (a file, a pipe or /dev/stdin) and write examN.yaml
+      (N = 1 unless given), categories.yaml and, for pictures a Moodle XML
+      file embeds, exhibits/ into the new folder OUT_DIR. Questions of other
+      kinds or with other answer counts are listed as skipped with their line;
+      what a kept question lost (partial credit, a picture, a renumbered ID)
+      is listed as a note. With --categories, categories whose description
+      matches keep that file's keys and order. Pictures are checked against
+      the edition's exhibit box (full unless given).
   export-gift BANK.yaml OUT.gift
   export-moodle-xml BANK.yaml OUT.xml
       Write a bank as GIFT or Moodle XML. categories.yaml and exhibits/ are
-      looked for beside the bank, then in its parent folder.
+      looked for beside the bank, then in its parent folder. Questions without
+      an explanation are written without one, with a warning.
   check DIR [--edition full|demo]
       Reads DIR as the build reads content/: categories.yaml and objectives.yaml
       (in DIR or its parent), test_information.yaml, every exam*.yaml and the
@@ -132,37 +139,80 @@ int importMdb(const Arguments &args)
     return writeFolder(outDir, files, &error) ? 0 : refuse(error);
 }
 
-using Parser = bool (*)(const QString &, const QString &, int, ImportedBank *, QString *);
+using Parser = bool (*)(ImportSource &, int, ImportedBank *, QString *);
 using Writer = QString (*)(const Bank &, const std::vector<Category> &, const QString &);
+
+// Pictures an import brought: each must fit the edition's exhibit box, or `check` refuses it.
+void notePictureSizes(const ImportedBank &imported, Edition edition, QStringList *notes)
+{
+    const QSize box = exhibitBox(edition);
+    for (const ImportedPicture &picture : imported.pictures) {
+        const QSize size = QImage::fromData(picture.bytes).size();
+        if (size.width() > box.width() || size.height() > box.height())
+            *notes << QStringLiteral("exhibits/%1 is %2 × %3 pixels, larger than the exhibit box of %4 × %5; make it smaller before the build takes the bank")
+                          .arg(picture.name).arg(size.width()).arg(size.height()).arg(box.width()).arg(box.height());
+    }
+}
 
 int importQuizFormat(const Arguments &args, Parser parse)
 {
     if (args.positional.size() != 2)
         return usage();
     const QString input = args.positional[0];
+    const QString outDir = args.positional[1];
     bool numeric = true;
     const int exam = args.options.value(QStringLiteral("exam"), QStringLiteral("1")).toInt(&numeric);
     if (!numeric || exam < 1 || exam > 3)
         return usage();
-    QString text;
+    const QString edition = args.options.value(QStringLiteral("edition"), QStringLiteral("full"));
+    if (edition != QLatin1String("full") && edition != QLatin1String("demo"))
+        return usage();
     QString error;
-    ImportedBank imported;
-    if (!readImportText(input, &text, &error) || !parse(text, input, exam, &imported, &error))
+    std::vector<Category> known;
+    if (args.options.contains(QStringLiteral("categories")) && !readCategories(args.options.value(QStringLiteral("categories")), &known, &error))
         return refuse(error);
+    // Refused before the input is read, so nothing is told of an import that cannot be written.
+    if (!folderMayBeWritten(outDir, &error))
+        return refuse(error);
+
+    ImportSource source(input);
+    ImportedBank imported;
+    if (!source.open(&error) || !parse(source, exam, &imported, &error))
+        return refuse(error);
+    if (!known.empty())
+        arrangeCategories(&imported, known);
     for (const QString &line : std::as_const(imported.skipped))
         say(QStringLiteral("skipped: ") + line);
+    QStringList notes = imported.notes;
+    notePictureSizes(imported, edition == QLatin1String("demo") ? Edition::Demo : Edition::Full, &notes);
+    for (const QString &line : std::as_const(notes))
+        say(QStringLiteral("note: ") + line);
     if (imported.bank.questions.empty())
         return refuse(QStringLiteral("%1: no multiple-choice question with four answers").arg(input));
+
+    const QString name = QStringLiteral("exam%1.yaml").arg(exam);
+    QList<OutputFile> files{
+        {QStringLiteral("categories.yaml"), categoriesYaml(imported.categories)},
+        {name, bankYaml(imported.bank, imported.categories, QStringLiteral("Imported from %1").arg(QFileInfo(input).fileName()))}};
+    for (const ImportedPicture &picture : imported.pictures)
+        files << OutputFile{QStringLiteral("exhibits/") + picture.name, picture.bytes};
+    if (!writeFolder(outDir, files, &error))
+        return refuse(error);
     const auto without = std::count_if(imported.bank.questions.begin(), imported.bank.questions.end(),
                                        [](const Question &q) { return q.explanation.isEmpty(); });
     if (without > 0)
         say(QStringLiteral("%1 questions have no explanation; write one before the build takes the bank").arg(without));
-    const QString name = QStringLiteral("exam%1.yaml").arg(exam);
     say(QStringLiteral("%1: %2 questions").arg(name).arg(imported.bank.questions.size()));
-    const QList<OutputFile> files{
-        {QStringLiteral("categories.yaml"), categoriesYaml(imported.categories)},
-        {name, bankYaml(imported.bank, imported.categories, QStringLiteral("Imported from %1").arg(QFileInfo(input).fileName()))}};
-    return writeFolder(args.positional[1], files, &error) ? 0 : refuse(error);
+    if (!imported.pictures.empty())
+        say(QStringLiteral("exhibits/: %1 pictures").arg(imported.pictures.size()));
+    return 0;
+}
+
+// True when `a` and `b` are one file (through links too); false when either does not exist.
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
 int exportQuizFormat(const Arguments &args, Writer write)
@@ -170,17 +220,29 @@ int exportQuizFormat(const Arguments &args, Writer write)
     if (args.positional.size() != 2)
         return usage();
     const QString file = args.positional[0];
+    const QString output = args.positional[1];
     const QString dir = QFileInfo(file).absolutePath();
+    const QString categoriesFile = besideOrAbove(dir, QStringLiteral("categories.yaml"));
+    if (sameFile(output, file) || sameFile(output, categoriesFile))
+        return refuse(QStringLiteral("%1: is an input of this export; name another file").arg(output));
+    if (QFileInfo(output).isDir())
+        return refuse(QStringLiteral("%1: is a folder; name the file to write").arg(output));
     std::vector<Category> categories;
     Bank bank;
     QString error;
-    if (!readCategories(besideOrAbove(dir, QStringLiteral("categories.yaml")), &categories, &error)
-        || !readBank(file, categories, {}, besideOrAbove(dir, QStringLiteral("exhibits")), &bank, &error))
+    BankRules rules;
+    rules.explanationMayBeEmpty = true;
+    if (!readCategories(categoriesFile, &categories, &error)
+        || !readBank(file, categories, rules, besideOrAbove(dir, QStringLiteral("exhibits")), &bank, &error))
         return refuse(error);
+    const auto without = std::count_if(bank.questions.begin(), bank.questions.end(),
+                                       [](const Question &q) { return q.explanation.isEmpty(); });
+    if (without > 0)
+        say(QStringLiteral("warning: %1 questions have no explanation; they are written without one").arg(without));
     const QString text = write(bank, categories, QStringLiteral("Exported from %1 by quizdesk-bank").arg(QFileInfo(file).fileName()));
-    if (!writeTextFile(args.positional[1], text, &error))
+    if (!writeTextFile(output, text, &error))
         return refuse(error);
-    say(QStringLiteral("%1: %2 questions").arg(args.positional[1]).arg(bank.questions.size()));
+    say(QStringLiteral("%1: %2 questions").arg(output).arg(bank.questions.size()));
     return 0;
 }
 
@@ -225,13 +287,13 @@ struct Command {
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const QStringList kImportOptions{QStringLiteral("exam"), QStringLiteral("categories"), QStringLiteral("edition")};
     const std::map<QString, Command> commands{
         {QStringLiteral("import-mdb"), {{QStringLiteral("categories")}, importMdb}},
         {QStringLiteral("check"), {{QStringLiteral("edition")}, check}},
-        {QStringLiteral("import-gift"), {{QStringLiteral("exam")}, [](const Arguments &a) { return importQuizFormat(a, parseGift); }}},
-        {QStringLiteral("import-aiken"), {{QStringLiteral("exam")}, [](const Arguments &a) { return importQuizFormat(a, parseAiken); }}},
-        {QStringLiteral("import-moodle-xml"),
-         {{QStringLiteral("exam")}, [](const Arguments &a) { return importQuizFormat(a, parseMoodleXml); }}},
+        {QStringLiteral("import-gift"), {kImportOptions, [](const Arguments &a) { return importQuizFormat(a, parseGift); }}},
+        {QStringLiteral("import-aiken"), {kImportOptions, [](const Arguments &a) { return importQuizFormat(a, parseAiken); }}},
+        {QStringLiteral("import-moodle-xml"), {kImportOptions, [](const Arguments &a) { return importQuizFormat(a, parseMoodleXml); }}},
         {QStringLiteral("export-gift"), {{}, [](const Arguments &a) { return exportQuizFormat(a, giftText); }}},
         {QStringLiteral("export-moodle-xml"), {{}, [](const Arguments &a) { return exportQuizFormat(a, moodleXmlText); }}},
     };

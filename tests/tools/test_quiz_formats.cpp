@@ -4,10 +4,12 @@
 #include "tools/gift_format.h"
 #include "tools/moodle_xml_format.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,6 +94,33 @@ const char kMoodleXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </quiz>
 )";
 
+// One multichoice question of Moodle XML around `inner` (its texts and answers).
+QByteArray xmlQuestion(const QByteArray &inner, const QByteArray &declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)")
+{
+    return declaration + "\n<quiz>\n<question type=\"multichoice\">\n" + inner + "\n</question>\n</quiz>\n";
+}
+
+QByteArray xmlAnswers(const QByteArray &fractions = "100 0 0 0", const QByteArray &texts = "a b c d")
+{
+    QByteArray out;
+    const QList<QByteArray> f = fractions.split(' '), t = texts.split(' ');
+    for (int i = 0; i < 4; ++i)
+        out += "<answer fraction=\"" + f[i] + "\" format=\"plain_text\"><text>" + t[i] + "</text></answer>\n";
+    return out;
+}
+
+// A small PNG of `width` × `height`, as base64.
+QByteArray pngBase64(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes.toBase64();
+}
+
 // A bank in the builder's format, with every field the formats should carry.
 const char kCategories[] = "categories:\n  - key: net\n    description: Networking\n  - key: hw\n    description: Hardware/Printers\n";
 const char kBank[] = R"(exam: 1
@@ -145,8 +174,32 @@ QString describe(const Question &q, const std::vector<Category> &categories)
         .join(QStringLiteral(" / "));
 }
 
-using Parser = bool (*)(const QString &, const QString &, int, ImportedBank *, QString *);
+// What an import brought: each question described, then what was skipped and noted.
+QString summary(const ImportedBank &bank)
+{
+    QStringList lines;
+    for (const Question &q : bank.bank.questions)
+        lines << describe(q, bank.categories);
+    for (const QString &line : bank.skipped)
+        lines << QStringLiteral("skipped: ") + line;
+    for (const QString &line : bank.notes)
+        lines << QStringLiteral("note: ") + line;
+    return lines.join(QLatin1Char('\n'));
+}
+
 using Writer = QString (*)(const Bank &, const std::vector<Category> &, const QString &);
+
+bool parseGiftBytes(const QByteArray &bytes, const QString &file, int exam, ImportedBank *result, QString *error)
+{
+    ImportSource source(bytes, file);
+    return source.open(error) && parseGift(source, exam, result, error);
+}
+bool parseAikenBytes(const QByteArray &bytes, const QString &file, int exam, ImportedBank *result, QString *error)
+{
+    ImportSource source(bytes, file);
+    return source.open(error) && parseAiken(source, exam, result, error);
+}
+using Parser = bool (*)(const QByteArray &, const QString &, int, ImportedBank *, QString *);
 
 } // namespace
 
@@ -178,19 +231,95 @@ private slots:
         QString error;
         QVERIFY2(parseGift(QString::fromUtf8(kGift), QStringLiteral("t.gift"), 2, &bank, &error), qPrintable(error));
         QCOMPARE(bank.bank.exam, 2);
-        QCOMPARE(bank.bank.questions.size(), std::size_t(3));
-        QCOMPARE(describe(bank.bank.questions[0], bank.categories),
+        QCOMPARE(summary(bank),
                  QStringLiteral("1 / networking / Networking /  / single_answer / Which port does HTTPS use by default? / "
-                                "443|80|21|25 / 1000 / HTTPS listens on 443. / "));
-        QCOMPARE(describe(bank.bank.questions[1], bank.categories),
-                 QStringLiteral("2 / networking / Networking /  / multiple_answer / Which are prime? (Choose TWO.) / 2|3|4|9 / 1100 /  / "));
-        QCOMPARE(describe(bank.bank.questions[2], bank.categories),
-                 QStringLiteral("3 / networking / Networking /  / single_answer / Escapes {braces} and a colon: here / "
-                                "one = two|b|c|d / 1000 / Why: because. / "));
-        QCOMPARE(bank.skipped, (QStringList{"t.gift:15: true/false question", "t.gift:17: short-answer question (only '=' answers)",
-                                            "t.gift:19: matching question", "t.gift:21: 3 answers; a question here has four",
-                                            "t.gift:25: essay question (empty answer block)", "t.gift:27: numerical question",
-                                            "t.gift:29: missing-word question (text after the answers)"}));
+                                "443|80|21|25 / 1000 / HTTPS listens on 443. / \n"
+                                "2 / networking / Networking /  / multiple_answer / Which are prime? (Choose TWO.) / 2|3|4|9 / 1100 /  / \n"
+                                "3 / networking / Networking /  / single_answer / Escapes {braces} and a colon: here / "
+                                "one = two|b|c|d / 1000 / Why: because. / \n"
+                                "4 / networking / Networking /  / single_answer / The capital of France is _____ city. / "
+                                "Paris|Lyon|Nice|Lille / 1000 /  / \n"
+                                "skipped: t.gift:15: true/false question\n"
+                                "skipped: t.gift:17: short-answer question (only '=' answers)\n"
+                                "skipped: t.gift:19: matching question\n"
+                                "skipped: t.gift:21: 3 answers; a question here has four\n"
+                                "skipped: t.gift:25: essay question (empty answer block)\n"
+                                "skipped: t.gift:27: numerical question"));
+    }
+
+    // GIFT as trainers have it (written by hand or by Moodle's exporter): each row one case and all that must come out.
+    void giftAsFound_data()
+    {
+        QTest::addColumn<QByteArray>("gift");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("[html] texts become plain text, markers leave answers")
+            << QByteArray("::12::[html]<p>Which port does <b>HTTPS</b>&nbsp;use? It&rsquo;s one of:</p><ul><li>TCP</li><li>UDP</li></ul>"
+                          "{=[html]443 &amp; up ~[plain]blue ~[markdown]21 ~[moodle]25 ####[html]<p>Port 443&hellip; &\\#8212; caf&eacute;</p>}")
+            << "12 / imported / Imported /  / single_answer / Which port does HTTPS use? It’s one of:\n• TCP\n• UDP / "
+               "443 & up|blue|21|25 / 1000 / Port 443… — café / ";
+        QTest::newRow("'=' answer starting with %")
+            << QByteArray("Which variable names the Windows folder? {=%SystemRoot% ~%PATH% ~%TEMP% ~%50 of them}")
+            << "1 / imported / Imported /  / single_answer / Which variable names the Windows folder? / "
+               "%SystemRoot%|%PATH%|%TEMP%|%50 of them / 1000 /  / ";
+        QTest::newRow("ordinary comments are only comments")
+            << QByteArray("// Exhibit: see the printed handout\n// category: nonsense\n// objective: none\nQ? {=a ~b ~c ~d}")
+            << "1 / imported / Imported /  / single_answer / Q? / a|b|c|d / 1000 /  / ";
+        QTest::newRow("the export's markers carry fields")
+            << QByteArray("$CATEGORY: $course$/top/Net//Work\n// quizdesk-category: net\n\n// quizdesk-objective: net.ports\n"
+                          "// quizdesk-exhibit: ports.png\n::7::Q {=a ~b ~c ~d}")
+            << "7 / net / Net/Work / net.ports / single_answer / Q / a|b|c|d / 1000 /  / ports.png";
+        QTest::newRow("partial credit in a single-answer question")
+            << QByteArray("Where did he grow up? {=Nazareth ~%50%Galilee ~%0%Rome ~%-50%Athens}")
+            << "1 / imported / Imported /  / single_answer / Where did he grow up? / Nazareth|Galilee|Rome|Athens / 1000 /  / \n"
+               "note: g.gift:1: question 1: partial credit dropped: 'Galilee' (50%) now counted wrong";
+        QTest::newRow("unequal shares in a multiple-answer question")
+            << QByteArray("Pick. {~%50%a ~%25%b ~%25%c ~%-100%d}")
+            << "1 / imported / Imported /  / multiple_answer / Pick. / a|b|c|d / 1110 /  / \n"
+               "note: g.gift:1: question 1: unequal partial credit dropped: 'a' (50%), 'b' (25%), 'c' (25%) are all needed for the mark";
+        QTest::newRow("two full-credit answers")
+            << QByteArray("Pick. {=a ~%100%b ~c ~d}") << "skipped: g.gift:1: more than one full-credit answer";
+        QTest::newRow("a weight that is not a number is text")
+            << QByteArray("Q {~%half%a ~%100%b ~c ~d}") << "1 / imported / Imported /  / multiple_answer / Q / %half%a|b|c|d / 0100 /  / ";
+        QTest::newRow("CR-only line ends")
+            << QByteArray("::1::First {=a ~b ~c ~d}\r\r// a comment\r::2::Second\r{=e ~f ~g ~h}\r")
+            << "1 / imported / Imported /  / single_answer / First / a|b|c|d / 1000 /  / \n"
+               "2 / imported / Imported /  / single_answer / Second / e|f|g|h / 1000 /  / ";
+        QTest::newRow("missing word before punctuation")
+            << QByteArray("It is {=Paris ~Lyon ~Nice ~Lille}.")
+            << "1 / imported / Imported /  / single_answer / It is _____. / Paris|Lyon|Nice|Lille / 1000 /  / ";
+        QTest::newRow("numerical with text after it")
+            << QByteArray("Pi is {#3.14:0.01} to two places.") << "skipped: g.gift:1: numerical question";
+        QTest::newRow("true/false with text after it")
+            << QByteArray("The sky {F} is green.") << "skipped: g.gift:1: true/false question";
+        QTest::newRow("two blanks")
+            << QByteArray("A {=a ~b ~c ~d} and {=e ~f ~g ~h}") << "skipped: g.gift:1: more than one answer block";
+        QTest::newRow("IDs that do not ascend are renumbered, and told")
+            << QByteArray("::5::A {=a ~b ~c ~d}\n\n::3::B {=a ~b ~c ~d}")
+            << "5 / imported / Imported /  / single_answer / A / a|b|c|d / 1000 /  / \n"
+               "6 / imported / Imported /  / single_answer / B / a|b|c|d / 1000 /  / \n"
+               "note: g.gift:3: question 6: given ID 3, numbered 6 (IDs must ascend down a bank)";
+        QTest::newRow("control characters are removed")
+            << QByteArray("Q\x01 rings\x07 {=a") + QByteArray(1, '\0') + QByteArray(" ~b ~c ~d}")
+            << "1 / imported / Imported /  / single_answer / Q rings / a|b|c|d / 1000 /  / \n"
+               "note: g.gift:1: question 1: control characters removed from its text";
+        QTest::newRow("a picture GIFT cannot carry")
+            << QByteArray("[html]<p>Look:</p><img src=\"@@PLUGINFILE@@/a.png\">{=a ~b ~c ~d}")
+            << "1 / imported / Imported /  / single_answer / Look: / a|b|c|d / 1000 /  / \n"
+               "note: g.gift:1: question 1: picture '@@PLUGINFILE@@/a.png' left out: a GIFT file does not carry pictures";
+        QTest::newRow("a question that is only a picture")
+            << QByteArray("[html]<img src=\"a.png\">{=a ~b ~c ~d}")
+            << "skipped: g.gift:1: the question text is only a picture or media, which GIFT does not carry";
+        QTest::newRow("an answer that is only a picture")
+            << QByteArray("[html]Q {=<img src\\=\"a.png\"> ~b ~c ~d}") << "skipped: g.gift:1: answer 1 is only a picture or media";
+    }
+    void giftAsFound()
+    {
+        QFETCH(QByteArray, gift);
+        QFETCH(QString, expected);
+        ImportedBank bank;
+        QString error;
+        QVERIFY2(parseGiftBytes(gift, QStringLiteral("g.gift"), 1, &bank, &error), qPrintable(error));
+        QCOMPARE(summary(bank), expected);
     }
 
     void giftSyntaxErrors_data()
@@ -202,8 +331,6 @@ private slots:
         QTest::newRow("brace without block") << good + "Q } here" << "t.gift:3: GIFT syntax error: '}' without '{'";
         QTest::newRow("nested block") << good + "Q {=a\n~{b} ~c ~d}" << "t.gift:4: GIFT syntax error: '{' inside an answer block";
         QTest::newRow("unclosed title") << good + "::T1 Q {=a ~b ~c ~d}" << "t.gift:3: GIFT syntax error: the title's '::' is not closed";
-        QTest::newRow("bad weight") << good + "Q {~%half%a ~b ~c ~d}"
-                                    << "t.gift:3: GIFT syntax error: answer weight in '%half%a' is not a number between % signs";
     }
     void giftSyntaxErrors()
     {
@@ -220,67 +347,198 @@ private slots:
         ImportedBank bank;
         QString error;
         QVERIFY2(parseAiken(QString::fromUtf8(kAiken), QStringLiteral("a.txt"), 1, &bank, &error), qPrintable(error));
-        QCOMPARE(bank.bank.questions.size(), std::size_t(1));
-        QCOMPARE(describe(bank.bank.questions[0], bank.categories),
-                 QStringLiteral("1 / imported / Imported /  / single_answer / What is 2 + 2? / 3|4|5|22 / 0100 /  / "));
-        QCOMPARE(bank.skipped, QStringList{"a.txt:8: 2 choices; a question here has four"});
+        QCOMPARE(summary(bank), QStringLiteral("1 / imported / Imported /  / single_answer / What is 2 + 2? / 3|4|5|22 / 0100 /  / \n"
+                                               "skipped: a.txt:8: 2 choices; a question here has four"));
     }
 
-    void aikenSyntaxErrors_data()
+    // Aiken: a faulty question is skipped with its line and the next one read.
+    void aikenAsFound_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("no answer line") << "Q?\nA. a\nB. b\nC. c\nD. d\n" << "a.txt:1: Aiken syntax error: the last question has no ANSWER: line";
-        QTest::newRow("answer names no choice") << "Q?\nA. a\nB. b\nANSWER: C" << "a.txt:4: Aiken syntax error: ANSWER: C names no choice";
-        QTest::newRow("letters out of order") << "Q?\nA. a\nC. c\n" << "a.txt:3: Aiken syntax error: choice C where B was expected";
-        QTest::newRow("answer without colon") << "Q?\nA. a\nANSWER A" << "a.txt:3: Aiken syntax error: 'ANSWER A' is not an answer line (ANSWER: and one letter)";
-        QTest::newRow("answer without choices") << "Q?\nANSWER: A" << "a.txt:2: Aiken syntax error: ANSWER: without choices before it";
-        QTest::newRow("text after choices") << "Q?\nA. a\nB. b\nmore text\nANSWER: A" << "a.txt:4: Aiken syntax error: text after the choices; an ANSWER: line was expected";
+        QTest::addColumn<QByteArray>("aiken");
+        QTest::addColumn<QString>("expected");
+        const QByteArray good = "Good?\nA. a\nB. b\nC. c\nD. d\nANSWER: D\n";
+        const QString kept = "1 / imported / Imported /  / single_answer / Good? / a|b|c|d / 0001 /  / ";
+        QTest::newRow("no space after the letter")
+            << QByteArray("Q?\nA)one\nB)two\nC.three\nD.four\nANSWER: C\n")
+            << "1 / imported / Imported /  / single_answer / Q? / one|two|three|four / 0010 /  / ";
+        QTest::newRow("CR-only line ends")
+            << QByteArray("Q?\rA. one\rB. two\rC. three\rD. four\rANSWER: A\r\r") + QByteArray(good).replace('\n', '\r')
+            << "1 / imported / Imported /  / single_answer / Q? / one|two|three|four / 1000 /  / \n"
+               "2 / imported / Imported /  / single_answer / Good? / a|b|c|d / 0001 /  / ";
+        QTest::newRow("no answer line at the end") << good + "\nQ?\nA. a\nB. b\nC. c\nD. d\n"
+                                                    << kept + "\nskipped: a.txt:8: the question has no ANSWER: line";
+        QTest::newRow("answer names no choice") << "Q?\nA. a\nB. b\nANSWER: C\n\n" + good
+                                                << kept + "\nskipped: a.txt:4: ANSWER: C names no choice";
+        QTest::newRow("letters out of order") << "Q?\nA. a\nC. c\nD. d\nANSWER: A\n" + good
+                                              << kept + "\nskipped: a.txt:3: choice C where B was expected";
+        QTest::newRow("answer without colon") << "Q?\nA. a\nANSWER A\n" + good
+                                              << kept + "\nskipped: a.txt:3: 'ANSWER A' is not an answer line (ANSWER: and one letter)";
+        QTest::newRow("answer without choices") << "Q?\nANSWER: A\n" + good << kept + "\nskipped: a.txt:2: ANSWER: without choices before it";
+        QTest::newRow("text after choices") << "Q?\nA. a\nB. b\nmore text\nANSWER: A\n\n" + good
+                                            << kept + "\nskipped: a.txt:4: text after the choices; an ANSWER: line was expected";
+        QTest::newRow("an empty choice") << "Q?\nA.\nB. b\nC. c\nD. d\nANSWER: B\n" + good << kept + "\nskipped: a.txt:2: choice A is empty";
     }
-    void aikenSyntaxErrors()
+    void aikenAsFound()
     {
-        QFETCH(QString, text);
-        QFETCH(QString, error);
+        QFETCH(QByteArray, aiken);
+        QFETCH(QString, expected);
         ImportedBank bank;
-        QString message;
-        QVERIFY(!parseAiken(text, QStringLiteral("a.txt"), 1, &bank, &message));
-        QCOMPARE(message, error);
+        QString error;
+        QVERIFY2(parseAikenBytes(aiken, QStringLiteral("a.txt"), 1, &bank, &error), qPrintable(error));
+        QCOMPARE(summary(bank), expected);
     }
 
     void moodleXmlKeepsChoiceQuestions()
     {
         ImportedBank bank;
         QString error;
-        QVERIFY2(parseMoodleXml(QString::fromUtf8(kMoodleXml), QStringLiteral("m.xml"), 1, &bank, &error), qPrintable(error));
-        QCOMPARE(bank.bank.questions.size(), std::size_t(1));
-        QCOMPARE(describe(bank.bank.questions[0], bank.categories),
-                 QStringLiteral("1 / security / Security /  / single_answer / Which one locks a screen?\nPick one. / "
-                                "Alt+F4|Win+L|Ctrl+C|F5 / 0100 / Win&L does. / "));
-        QCOMPARE(bank.skipped, (QStringList{"m.xml:16: question of type 'truefalse'", "m.xml:22: 3 answers; a question here has four"}));
+        QVERIFY2(parseMoodleXml(QByteArray(kMoodleXml), QStringLiteral("m.xml"), 1, &bank, &error), qPrintable(error));
+        QCOMPARE(summary(bank), QStringLiteral("1 / security / Security /  / single_answer / Which one locks a screen?\nPick one. / "
+                                               "Alt+F4|Win+L|Ctrl+C|F5 / 0100 / Win&L does. / \n"
+                                               "skipped: m.xml:16: question of type 'truefalse'\n"
+                                               "skipped: m.xml:22: 3 answers; a question here has four"));
+    }
+
+    // Moodle XML as its editor and exporters write it: each row one case and all that must come out.
+    void moodleXmlAsFound_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("pictures");
+        const QByteArray plainQ = "<questiontext format=\"plain_text\"><text>Q</text></questiontext>\n";
+        QTest::newRow("every entity, lists, a stray <")
+            << xmlQuestion("<questiontext format=\"html\"><text><![CDATA[<p>It&rsquo;s x < 2 && y > 3&hellip; &#8212; caf&eacute;</p>"
+                           "<ol><li>one</li><li>two</li></ol><ul><li>dot</li></ul>]]></text></questiontext>\n" + xmlAnswers())
+            << "1 / imported / Imported /  / single_answer / It’s x < 2 && y > 3… — café\n1. one\n2. two\n• dot / a|b|c|d / 1000 /  / "
+            << QStringList();
+        QTest::newRow("no format attribute means html")
+            << xmlQuestion("<questiontext><text>&lt;p&gt;Bold &lt;b&gt;x&lt;/b&gt;&lt;/p&gt;</text></questiontext>\n"
+                           "<generalfeedback><text>Because&lt;br&gt;so.</text></generalfeedback>\n"
+                           "<answer fraction=\"100\"><text>&lt;p&gt;one&lt;/p&gt;</text></answer>" + xmlAnswers().mid(xmlAnswers().indexOf("\n") + 1))
+            << "1 / imported / Imported /  / single_answer / Bold x / one|b|c|d / 1000 / Because\nso. / " << QStringList();
+        QTest::newRow("plain_text is kept as written")
+            << xmlQuestion("<questiontext format=\"plain_text\"><text>a &lt;b&gt; &amp;amp; c</text></questiontext>\n" + xmlAnswers())
+            << "1 / imported / Imported /  / single_answer / a <b> &amp; c / a|b|c|d / 1000 /  / " << QStringList();
+        QTest::newRow("partial credit in a single-answer question")
+            << xmlQuestion(plainQ + "<single>true</single>\n" + xmlAnswers("100 50 25 0"))
+            << "1 / imported / Imported /  / single_answer / Q / a|b|c|d / 1000 /  / \n"
+               "note: m.xml:3: question 1: partial credit dropped: 'b' (50%), 'c' (25%) now counted wrong"
+            << QStringList();
+        QTest::newRow("unequal shares in a multiple-answer question")
+            << xmlQuestion(plainQ + "<single>false</single>\n" + xmlAnswers("50 25 25 -100"))
+            << "1 / imported / Imported /  / multiple_answer / Q / a|b|c|d / 1110 /  / \n"
+               "note: m.xml:3: question 1: unequal partial credit dropped: 'a' (50%), 'b' (25%), 'c' (25%) are all needed for the mark"
+            << QStringList();
+        QTest::newRow("no full-credit answer") << xmlQuestion(plainQ + xmlAnswers("50 50 0 0"))
+                                               << "skipped: m.xml:3: no answer gives full credit" << QStringList();
+        QTest::newRow("the one picture becomes the exhibit")
+            << xmlQuestion("<questiontext format=\"html\"><text><![CDATA[<p>Which map?</p><img src=\"@@PLUGINFILE@@/net%20map.png\">]]></text>"
+                           "<file name=\"net map.png\" path=\"/\" encoding=\"base64\">" + pngBase64(8, 6) + "</file></questiontext>\n" + xmlAnswers())
+            << "1 / imported / Imported /  / single_answer / Which map? / a|b|c|d / 1000 /  / net_map.png" << QStringList{"net_map.png"};
+        QTest::newRow("a picture of the old format")
+            << xmlQuestion(plainQ + "<image>pics/old.png</image><image_base64>" + pngBase64(4, 4) + "</image_base64>\n" + xmlAnswers())
+            << "1 / imported / Imported /  / single_answer / Q / a|b|c|d / 1000 /  / old.png" << QStringList{"old.png"};
+        QTest::newRow("a picture whose file is missing")
+            << xmlQuestion("<questiontext format=\"html\"><text><![CDATA[Q<img src=\"@@PLUGINFILE@@/gone.png\">]]></text></questiontext>\n" + xmlAnswers())
+            << "1 / imported / Imported /  / single_answer / Q / a|b|c|d / 1000 /  / \n"
+               "note: m.xml:3: question 1: picture '@@PLUGINFILE@@/gone.png' left out: its file is not in the XML"
+            << QStringList();
+        QTest::newRow("two pictures and audio")
+            << xmlQuestion("<questiontext format=\"html\"><text><![CDATA[Q<img src=\"a.png\"><img src=\"b.png\"><audio src=\"s.mp3\"></audio>]]></text></questiontext>\n" + xmlAnswers())
+            << "1 / imported / Imported /  / single_answer / Q / a|b|c|d / 1000 /  / \n"
+               "note: m.xml:3: question 1: 2 pictures left out: an exhibit is one picture\n"
+               "note: m.xml:3: question 1: media 's.mp3' left out: an exhibit is a picture"
+            << QStringList();
+        QTest::newRow("a question that is only a picture")
+            << xmlQuestion("<questiontext format=\"html\"><text><![CDATA[<p><img src=\"@@PLUGINFILE@@/a.png\"></p>]]></text>"
+                           "<file name=\"a.png\" encoding=\"base64\">" + pngBase64(4, 4) + "</file></questiontext>\n" + xmlAnswers())
+            << "skipped: m.xml:3: the question text is only a picture or media" << QStringList();
+        QTest::newRow("an answer that is only a picture")
+            << xmlQuestion(plainQ + "<answer fraction=\"100\" format=\"html\"><text><![CDATA[<img src=\"x.png\">]]></text></answer>"
+                           + xmlAnswers().mid(xmlAnswers().indexOf("\n") + 1))
+            << "skipped: m.xml:3: answer 1 is only a picture or media" << QStringList();
+        QTest::newRow("Latin-1 declared as such")
+            << xmlQuestion("<questiontext format=\"plain_text\"><text>Caf\xe9?</text></questiontext>\n" + xmlAnswers(),
+                           R"(<?xml version="1.0" encoding="ISO-8859-1"?>)")
+            << "1 / imported / Imported /  / single_answer / Café? / a|b|c|d / 1000 /  / " << QStringList();
+        QTest::newRow("a category idnumber unfit for a key")
+            << QByteArray("<quiz><question type=\"category\"><category><text>$course$/top/Net work</text></category>"
+                          "<idnumber>net work &lt;1&gt;</idnumber></question>\n<question type=\"multichoice\">"
+                          + plainQ + xmlAnswers() + "</question></quiz>")
+            << "1 / net_work_1 / Net work /  / single_answer / Q / a|b|c|d / 1000 /  / " << QStringList();
+        QTest::newRow("a document type without entities")
+            << "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz>\n" + xmlQuestion(plainQ + xmlAnswers(), {})
+            << "1 / imported / Imported /  / single_answer / Q / a|b|c|d / 1000 /  / " << QStringList();
+    }
+    void moodleXmlAsFound()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, pictures);
+        ImportedBank bank;
+        QString error;
+        QVERIFY2(parseMoodleXml(xml, QStringLiteral("m.xml"), 1, &bank, &error), qPrintable(error));
+        QCOMPARE(summary(bank), expected);
+        QStringList names;
+        for (const ImportedPicture &picture : bank.pictures) {
+            names << picture.name;
+            QVERIFY(!QImage::fromData(picture.bytes).isNull());
+        }
+        QCOMPARE(names, pictures);
     }
 
     void moodleXmlErrors_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("error");
-        QTest::newRow("not well-formed") << "<quiz>\n<question type=\"multichoice\">\n<name><text>x</name>\n</quiz>" << "m.xml:3: XML error: ";
-        QTest::newRow("truncated") << "<quiz>\n<question type=\"multichoice\">\n<name>" << "m.xml:3: XML error: ";
-        QTest::newRow("not a quiz") << "<html><body/></html>" << "m.xml:1: XML error: not Moodle XML";
-        QTest::newRow("entity bomb") << "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaa\">\n"
-                                        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
-                                        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
-                                        "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\n]>\n"
-                                        "<quiz><question type=\"multichoice\"><name><text>&d;</text></name></question></quiz>"
-                                     << "m.xml:";
+        QTest::newRow("not well-formed") << QByteArray("<quiz>\n<question type=\"multichoice\">\n<name><text>x</name>\n</quiz>") << "m.xml:3: XML error: ";
+        QTest::newRow("truncated") << QByteArray("<quiz>\n<question type=\"multichoice\">\n<name>") << "m.xml:3: XML error: ";
+        QTest::newRow("not a quiz") << QByteArray("<html><body/></html>") << "m.xml:1: XML error: not Moodle XML";
+        QTest::newRow("entity bomb") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaa\">\n"
+                                                   "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n]>\n"
+                                                   "<quiz><question type=\"multichoice\"><name><text>&b;</text></name></question></quiz>")
+                                     << "m.xml:5: XML error: the document type declares entities; a question bank needs none";
+        // One entity within every per-entity limit, used many times: refused all the same.
+        QTest::newRow("one entity used many times")
+            << "<?xml version=\"1.0\"?><!DOCTYPE quiz [<!ENTITY e \"" + QByteArray(4000, 'a') + "\">]>\n<quiz>"
+                   + QByteArray("&e;").repeated(2000) + "</quiz>"
+            << "m.xml:1: XML error: the document type declares entities";
+        QTest::newRow("a parameter entity") << QByteArray("<!DOCTYPE quiz [<!ENTITY % p \"x\">]><quiz/>")
+                                            << "m.xml:1: XML error: the document type declares entities";
     }
     void moodleXmlErrors()
     {
-        QFETCH(QString, text);
+        QFETCH(QByteArray, text);
         QFETCH(QString, error);
         ImportedBank bank;
         QString message;
         QVERIFY(!parseMoodleXml(text, QStringLiteral("m.xml"), 1, &bank, &message));
-        QVERIFY2(message.startsWith(error) && message.contains(QStringLiteral("XML error: ")), qPrintable(message));
+        QVERIFY2(message.startsWith(error), qPrintable(message));
+    }
+
+    // Texts a YAML 1.1 reader would take for a boolean, null, number, date or key are quoted; all read back the same here.
+    void yamlQuotesWhatOtherReadersMisread()
+    {
+        Bank bank;
+        bank.exam = 1;
+        Question q;
+        q.id = 1;
+        q.type = QStringLiteral("single_answer");
+        q.question = QStringLiteral("Yes");
+        q.answers = {QStringLiteral("="), QStringLiteral("No"), QStringLiteral("0x1F"), QStringLiteral("1:30")};
+        q.correct = {true, false, false, false};
+        q.explanation = QStringLiteral("2024-01-31");
+        bank.questions.push_back(q);
+        const std::vector<Category> categories{{QStringLiteral("on"), QStringLiteral("~")}};
+        const QString yaml = bankYaml(bank, categories);
+        // (The question and explanation are literal blocks, which every reader takes as text.)
+        for (const char *line : {"category: \"on\"", "- \"=\"", "- \"No\"", "- \"0x1F\"", "- \"1:30\""})
+            QVERIFY2(yaml.contains(QLatin1String(line)), qPrintable(yaml));
+        QVERIFY2(categoriesYaml(categories).contains(QLatin1String("description: \"~\"")), qPrintable(categoriesYaml(categories)));
+        // Ordinary words stay plain.
+        q.answers = {QStringLiteral("Yesterday"), QStringLiteral("on time"), QStringLiteral("= sign"), QStringLiteral("TCP 443")};
+        bank.questions = {q};
+        QVERIFY(bankYaml(bank, categories).contains(QLatin1String("- Yesterday\n      - on time\n      - = sign\n      - TCP 443\n")));
     }
 
     // YAML -> format -> YAML keeps every field: ID, category key and name, objective, type, texts, key, explanation, exhibit.
@@ -293,13 +551,10 @@ private slots:
     void roundTrips()
     {
         QFETCH(bool, gift);
-        const Writer write = gift ? Writer(giftText) : Writer(moodleXmlText);
-        const Parser parse = gift ? Parser(parseGift) : Parser(parseMoodleXml);
         ImportedBank back;
         QString error;
-        QVERIFY2(parse(write(m_bank, m_categories, QStringLiteral("test -- export")), QStringLiteral("x"), 1, &back, &error),
-                 qPrintable(error));
-        QVERIFY2(back.skipped.isEmpty(), qPrintable(back.skipped.join('\n')));
+        QVERIFY2(roundTrip(m_bank, m_categories, gift, &back, &error), qPrintable(error));
+        QVERIFY2(back.skipped.isEmpty() && back.notes.isEmpty(), qPrintable((back.skipped + back.notes).join('\n')));
         QCOMPARE(back.bank.questions.size(), m_bank.questions.size());
         for (std::size_t i = 0; i < m_bank.questions.size(); ++i)
             QCOMPARE(describe(back.bank.questions[i], back.categories), describe(m_bank.questions[i], m_categories));
@@ -315,6 +570,45 @@ private slots:
             QCOMPARE(describe(bank.questions[i], categories), describe(m_bank.questions[i], m_categories));
     }
 
+    // The four shipped banks through each format and back, and through YAML again, lose nothing.
+    void shippedBanksRoundTrip_data()
+    {
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<bool>("gift");
+        for (const char *bank : {"exam1.yaml", "exam2.yaml", "exam3.yaml", "demo/exam1.yaml"}) {
+            QTest::addRow("%s GIFT", bank) << QString::fromLatin1(bank) << true;
+            QTest::addRow("%s Moodle XML", bank) << QString::fromLatin1(bank) << false;
+        }
+    }
+    void shippedBanksRoundTrip()
+    {
+        QFETCH(QString, bank);
+        QFETCH(bool, gift);
+        const QString content = QStringLiteral(QUIZDESK_CONTENT_DIR);
+        std::vector<Category> categories;
+        Bank original;
+        QString error;
+        QVERIFY2(readCategories(content + QStringLiteral("/categories.yaml"), &categories, &error), qPrintable(error));
+        QVERIFY2(readBank(content + QLatin1Char('/') + bank, categories, {}, content + QStringLiteral("/exhibits"), &original, &error),
+                 qPrintable(error));
+        ImportedBank back;
+        QVERIFY2(roundTrip(original, categories, gift, &back, &error), qPrintable(error));
+        QVERIFY2(back.skipped.isEmpty() && back.notes.isEmpty(), qPrintable((back.skipped + back.notes).join('\n')));
+        QCOMPARE(back.bank.questions.size(), original.questions.size());
+        for (std::size_t i = 0; i < original.questions.size(); ++i)
+            QCOMPARE(describe(back.bank.questions[i], back.categories), describe(original.questions[i], categories));
+        const QString dir = path(QStringLiteral("shipped-%1").arg(QTest::currentDataTag()).replace(QRegularExpression("[ /]"), "_"));
+        arrangeCategories(&back, categories);
+        QVERIFY2(writeFolder(dir, {{QStringLiteral("categories.yaml"), categoriesYaml(back.categories)},
+                                   {QStringLiteral("exam.yaml"), bankYaml(back.bank, back.categories)}}, &error), qPrintable(error));
+        std::vector<Category> again;
+        Bank yaml;
+        QVERIFY2(readCategories(dir + QStringLiteral("/categories.yaml"), &again, &error), qPrintable(error));
+        QVERIFY2(readBank(dir + QStringLiteral("/exam.yaml"), again, {}, content + QStringLiteral("/exhibits"), &yaml, &error), qPrintable(error));
+        for (std::size_t i = 0; i < original.questions.size(); ++i)
+            QCOMPARE(describe(yaml.questions[i], again), describe(original.questions[i], categories));
+    }
+
     // The command: bad input of every kind gets the file and line, status 1 and no output.
     void commandRefusesBadInput_data()
     {
@@ -323,9 +617,11 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("GIFT syntax error") << "import-gift" << QByteArray("Q {=a ~b\n") << "in:1: GIFT syntax error";
         QTest::newRow("not UTF-8") << "import-gift" << QByteArray("Q {=a ~b ~c ~d}\n\n// caf\xe9\n") << "in:3: not UTF-8";
-        QTest::newRow("Aiken without answer") << "import-aiken" << QByteArray("Q\nA. a\n") << "in:1: Aiken syntax error";
+        QTest::newRow("not UTF-8 after CR-only line ends") << "import-aiken" << QByteArray("Q\rA. a\r\xff\r") << "in:3: not UTF-8";
+        QTest::newRow("Aiken without a good question") << "import-aiken" << QByteArray("Q\nA. a\n") << "in: no multiple-choice question";
         QTest::newRow("truncated XML") << "import-moodle-xml" << QByteArray("<quiz>\n<question type=\"multichoice\">\n") << "in:3: XML error";
         QTest::newRow("nothing to keep") << "import-gift" << QByteArray("True?{T}\n") << "in: no multiple-choice question";
+        QTest::newRow("a line without end") << "import-gift" << QByteArray(kMaxLineBytes + 10, 'x') << "in:1: a line longer than";
     }
     void commandRefusesBadInput()
     {
@@ -352,6 +648,120 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("larger than")), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("huge"))));
+        QFile::remove(input);
+    }
+
+    // Pipes and devices have no size to look at: the reader stops on its own.
+    void commandReadsPipesWithinBounds()
+    {
+        Run run = runTool({QStringLiteral("import-gift"), QStringLiteral("/dev/zero"), path(QStringLiteral("zero"))});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("a line longer than")), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("zero"))));
+
+        const QString input = path(QStringLiteral("piped.gift"));
+        writeFile(input, "Q {=a ~b ~c ~d}\n");
+        QProcess process;
+        process.setStandardInputFile(input);
+        process.start(QStringLiteral(QUIZDESK_BANK_TOOL), {QStringLiteral("import-gift"), QStringLiteral("/dev/stdin"), path(QStringLiteral("piped"))});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(QFileInfo::exists(path(QStringLiteral("piped/exam1.yaml"))));
+    }
+
+    // Outputs: "out/" is the folder out; an existing folder is refused before anything is told;
+    // an export never writes over its own input; a staging folder of a killed import is cleared away.
+    void commandOutputs()
+    {
+        const QString input = path(QStringLiteral("one.gift"));
+        writeFile(input, "::3::Q {=a ~b ~c ~d}\n");
+        Run run = runTool({QStringLiteral("import-gift"), input, path(QStringLiteral("slash/"))});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(QFileInfo::exists(path(QStringLiteral("slash/exam1.yaml"))));
+
+        run = runTool({QStringLiteral("import-gift"), input, path(QStringLiteral("slash"))});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.contains(QStringLiteral("exists and is not an empty folder")), qPrintable(run.err));
+
+        const QString bank = path(QStringLiteral("slash/exam1.yaml"));
+        QFile before(bank);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray yaml = before.readAll();
+        before.close();
+        for (const QString &command : {QStringLiteral("export-gift"), QStringLiteral("export-moodle-xml")}) {
+            run = runTool({command, bank, path(QStringLiteral("slash/../slash/exam1.yaml"))});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(QStringLiteral("is an input of this export")), qPrintable(run.err));
+            run = runTool({command, bank, path(QStringLiteral("slash/categories.yaml"))});
+            QCOMPARE(run.exitCode, 1);
+        }
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        QCOMPARE(before.readAll(), yaml);
+
+        // A process that has ended leaves its staging folder; the next import beside it removes it.
+        QProcess gone;
+        gone.start(QStringLiteral("true"));
+        QVERIFY(gone.waitForStarted());
+        const qint64 pid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        const QString stale = path(QStringLiteral(".fresh.partial-%1-abcdef").arg(pid));
+        const QString living = path(QStringLiteral(".fresh.partial-%1-abcdef").arg(QCoreApplication::applicationPid()));
+        QVERIFY(QDir().mkpath(stale) && QDir().mkpath(living));
+        writeFile(stale + QStringLiteral("/exam1.yaml"), "half");
+        run = runTool({QStringLiteral("import-gift"), input, path(QStringLiteral("fresh"))});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(living));
+        QDir(living).removeRecursively();
+    }
+
+    // --categories keeps the keys and the order of the score sheet; an exported bank without explanations still goes out.
+    void commandCategoriesAndExplanations()
+    {
+        const QString input = path(QStringLiteral("cats.gift"));
+        writeFile(input, "$CATEGORY: Hardware//Printers\n\nQ1 {=a ~b ~c ~d}\n\n$CATEGORY: Other\n\nQ2 {=a ~b ~c ~d}\n\n"
+                         "$CATEGORY: Networking\n\nQ3 {=a ~b ~c ~d}\n");
+        const QString out = path(QStringLiteral("cats"));
+        Run run = runTool({QStringLiteral("import-gift"), input, out, QStringLiteral("--categories"), path(QStringLiteral("categories.yaml"))});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        std::vector<Category> categories;
+        QString error;
+        QVERIFY2(readCategories(out + QStringLiteral("/categories.yaml"), &categories, &error), qPrintable(error));
+        QStringList keys;
+        for (const Category &c : categories)
+            keys << c.key + QLatin1Char('=') + c.description;
+        QCOMPARE(keys, (QStringList{"net=Networking", "hw=Hardware/Printers", "other=Other"}));
+
+        run = runTool({QStringLiteral("export-moodle-xml"), out + QStringLiteral("/exam1.yaml"), path(QStringLiteral("cats.xml"))});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("warning: 3 questions have no explanation")), qPrintable(run.out));
+        run = runTool({QStringLiteral("import-moodle-xml"), path(QStringLiteral("cats.xml")), path(QStringLiteral("cats-back"))});
+        QVERIFY2(run.exitCode == 0 && run.out.contains(QStringLiteral("exam1.yaml: 3 questions")), qPrintable(run.err + run.out));
+    }
+
+    // A picture embedded in Moodle XML lands in exhibits/ and the folder passes check; one too large is told.
+    void commandBringsPicturesIn()
+    {
+        const QByteArray question = "<questiontext format=\"html\"><text><![CDATA[Which?<img src=\"@@PLUGINFILE@@/%1.png\">]]></text>"
+                                    "<file name=\"%1.png\" encoding=\"base64\">%2</file></questiontext>\n"
+                                    "<generalfeedback format=\"plain_text\"><text>Because.</text></generalfeedback>\n";
+        auto xml = [&](const char *name, int width) {
+            return xmlQuestion(QByteArray(question).replace("%1", name).replace("%2", pngBase64(width, 10)) + xmlAnswers());
+        };
+        const QString small = path(QStringLiteral("small.xml")), large = path(QStringLiteral("large.xml"));
+        writeFile(small, xml("fits", 20));
+        writeFile(large, xml("wide", 600));
+        Run run = runTool({QStringLiteral("import-moodle-xml"), small, path(QStringLiteral("pictured"))});
+        QVERIFY2(run.exitCode == 0 && run.out.contains(QStringLiteral("exhibits/: 1 pictures")), qPrintable(run.err + run.out));
+        QVERIFY(!QImage(path(QStringLiteral("pictured/exhibits/fits.png"))).isNull());
+        run = runTool({QStringLiteral("check"), path(QStringLiteral("pictured")), QStringLiteral("--edition"), QStringLiteral("demo")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+
+        run = runTool({QStringLiteral("import-moodle-xml"), large, path(QStringLiteral("too-wide")), QStringLiteral("--edition"), QStringLiteral("demo")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("note: exhibits/wide.png is 600 × 10 pixels, larger than the exhibit box of 545 × 401")),
+                 qPrintable(run.out));
     }
 
     void commandExportsAndImports_data()
@@ -381,6 +791,14 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("exam2.yaml: question 10: no correct choice")), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(refused));
+    }
+
+private:
+    static bool roundTrip(const Bank &bank, const std::vector<Category> &categories, bool gift, ImportedBank *back, QString *error)
+    {
+        if (gift)
+            return parseGift(giftText(bank, categories, QStringLiteral("test -- export")), QStringLiteral("x"), 1, back, error);
+        return parseMoodleXml(moodleXmlText(bank, categories, QStringLiteral("test -- export")).toUtf8(), QStringLiteral("x"), 1, back, error);
     }
 };
 
