@@ -44,6 +44,42 @@ QString extentText(const ExhibitExtent &extent)
     return QStringLiteral("%1 × %2 (%3)").arg(extent.size.width()).arg(extent.size.height()).arg(extent.name);
 }
 
+// "fewest 2 (a.b), most 7 (c.d)" with the edition's limits; of equal counts
+// the first objective of the syllabus is named.
+QString objectiveSpread(const BankFigures &figures, const std::vector<Objective> &objectives, Edition edition)
+{
+    if (objectives.empty())
+        return QStringLiteral("none");
+    std::size_t fewest = 0;
+    std::size_t most = 0;
+    for (std::size_t i = 1; i < objectives.size(); ++i) {
+        if (figures.perObjective[i] < figures.perObjective[fewest])
+            fewest = i;
+        if (figures.perObjective[i] > figures.perObjective[most])
+            most = i;
+    }
+    QString text = QStringLiteral("fewest %1 (%2), most %3 (%4)")
+                       .arg(figures.perObjective[fewest]).arg(objectives[fewest].key)
+                       .arg(figures.perObjective[most]).arg(objectives[most].key);
+    if (edition == Edition::Full)
+        text += QStringLiteral(", limits %1 and %2").arg(kMinFullBankPerObjective)
+                    .arg(maxFullBankPerObjective(figures.questions));
+    else if (edition == Edition::Demo)
+        text += QStringLiteral(", limit %1").arg(kMaxDemoPerObjective);
+    return text;
+}
+
+// The objectives whose count `breaks` a limit, as "key (count)" joined by commas.
+QString objectivesWhere(const BankFigures &figures, const std::vector<Objective> &objectives,
+                        const std::function<bool(int)> &breaks)
+{
+    QStringList found;
+    for (std::size_t i = 0; i < objectives.size(); ++i)
+        if (breaks(figures.perObjective[i]))
+            found << QStringLiteral("%1 (%2)").arg(objectives[i].key).arg(figures.perObjective[i]);
+    return found.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 double lengthPickCredit(const Question &q, bool longest)
@@ -143,6 +179,7 @@ QString describeBank(const Bank &bank, const BankFigures &figures, const std::ve
         if (!missing.isEmpty())
             line += QStringLiteral("; missing: ") + missing.join(QStringLiteral(", "));
         lines << line;
+        lines << QStringLiteral("  questions per objective: ") + objectiveSpread(figures, *objectives, edition);
     }
 
     lines << QStringLiteral("  multiple answer: ") + share(figures.multipleAnswer, figures.questions);
@@ -182,13 +219,18 @@ QString checkBankFigures(const BankFigures &figures, const std::vector<Category>
                 return QStringLiteral("category '%1' has %2 questions; a full bank needs at least %3 in each")
                     .arg(categories[i].key).arg(figures.perCategory[i]).arg(kMinFullBankPerCategory);
         if (objectives) {
-            QStringList missing;
-            for (std::size_t i = 0; i < objectives->size(); ++i)
-                if (figures.perObjective[i] == 0)
-                    missing << objectives->at(i).key;
-            if (!missing.isEmpty())
-                return QStringLiteral("no question on objective %1; a full bank covers every objective")
-                    .arg(missing.join(QStringLiteral(", ")));
+            const QString few = objectivesWhere(figures, *objectives,
+                                                [](int count) { return count < kMinFullBankPerObjective; });
+            if (!few.isEmpty())
+                return QStringLiteral("objectives with fewer than %1 questions: %2; a full bank asks each "
+                                      "objective at least %1 times")
+                    .arg(kMinFullBankPerObjective).arg(few);
+            const int most = maxFullBankPerObjective(figures.questions);
+            const QString crowded = objectivesWhere(figures, *objectives, [most](int count) { return count > most; });
+            if (!crowded.isEmpty())
+                return QStringLiteral("objectives with more than %1 % of the %2 questions: %3; a full bank "
+                                      "allows at most %4 on one objective")
+                    .arg(kMaxFullBankObjectivePercent).arg(figures.questions).arg(crowded).arg(most);
         }
     }
     if (figures.longestPickScore > kMaxLongestPickScore)
@@ -199,6 +241,21 @@ QString checkBankFigures(const BankFigures &figures, const std::vector<Category>
         return QStringLiteral("the key is the unique longest option in %1 of the single-answer questions, "
                               "more than %2")
             .arg(percent(figures.uniqueLongestPercent()), percent(kMaxUniqueLongestPercent));
+    // The demo's 20-question sitting draws from every category and never asks one objective twice.
+    if (edition == Edition::Demo) {
+        for (std::size_t i = 0; i < categories.size(); ++i)
+            if (figures.perCategory[i] < kMinDemoPerCategory)
+                return QStringLiteral("category '%1' has only %2; the demo needs at least %3 questions in each")
+                    .arg(categories[i].key).arg(figures.perCategory[i]).arg(kMinDemoPerCategory);
+        if (objectives) {
+            const QString repeated = objectivesWhere(figures, *objectives,
+                                                     [](int count) { return count > kMaxDemoPerObjective; });
+            if (!repeated.isEmpty())
+                return QStringLiteral("objectives asked more than once: %1; the demo asks each objective once "
+                                      "at most")
+                    .arg(repeated);
+        }
+    }
     return {};
 }
 

@@ -20,6 +20,16 @@ inline constexpr double kMaxLongestPickScore = 300;   // of 1000
 inline constexpr double kMaxUniqueLongestPercent = 30;
 inline constexpr int kMinFullBankQuestions = 90;
 inline constexpr int kMinFullBankPerCategory = 8;
+// Syllabus coverage: a full bank asks each objective at least twice and gives
+// no objective more than 6 % of its questions; the demo asks at least two
+// questions in each category and no objective twice.
+inline constexpr int kMinFullBankPerObjective = 2;
+inline constexpr int kMaxFullBankObjectivePercent = 6;
+inline constexpr int kMinDemoPerCategory = 2;
+inline constexpr int kMaxDemoPerObjective = 1;
+
+// The most questions a full bank of `questions` may hold on one objective.
+inline constexpr int maxFullBankPerObjective(int questions) { return questions * kMaxFullBankObjectivePercent / 100; }
 
 struct ExhibitExtent {
     QString name;   // empty when the bank has no exhibit

@@ -79,7 +79,9 @@ QString describe(const QVariantList &values)
     return texts.join(QStringLiteral(", "));
 }
 
-// A content folder of two categories, three objectives, test information and
+// A content folder of two categories, three objectives (and a larger
+// syllabus of seventeen net objectives, net.a to net.q, and three os ones,
+// os.a to os.c, for banks of full-edition size), test information and
 // pictures (sound ones, one exactly each edition's exhibit box and one a pixel
 // beyond it, and one not a picture at all) in which a test writes bank.yaml.
 class ContentFixture {
@@ -93,6 +95,11 @@ public:
                                  "  - key: net.ports\n    category: net\n    title: Ports\n"
                                  "  - key: net.wifi\n    category: net\n    title: Wireless\n"
                                  "  - key: os.cli\n    category: os\n    title: Command line\n");
+        QByteArray syllabus = "objectives:\n";
+        for (const QString &key : syllabusKeys())
+            syllabus += QStringLiteral("  - key: %1\n    category: %2\n    title: Topic %1\n")
+                            .arg(key, key.section('.', 0, 0)).toUtf8();
+        write("syllabus.yaml", syllabus);
         write("objectives_bad.yaml", "objectives:\n"
                                      "  - key: hw.printers\n    category: printers\n    title: Printers\n");
         write("info.yaml", "test_name: Fixture Exam\nauthor_name: A. Author\ncopyright_date: \"2026\"\n"
@@ -108,6 +115,14 @@ public:
             boxed.fill(Qt::white);
             boxed.save(path(QStringLiteral("exhibits/%1x%2.png").arg(size.width()).arg(size.height())));
         }
+    }
+
+    static QStringList syllabusKeys()
+    {
+        QStringList keys;
+        for (char c = 'a'; c <= 'q'; ++c)
+            keys << QStringLiteral("net.%1").arg(QLatin1Char(c));
+        return keys << "os.a" << "os.b" << "os.c";
     }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -177,17 +192,38 @@ QByteArray bank(const QList<QByteArray> &questions, int exam = 1)
     return text;
 }
 
-// A bank of `net` questions on net.ports and net.wifi in turn, then `os`
-// questions on os.cli. Their keys are neither the longest nor the shortest
-// option. `changes` apply to the first question.
-QByteArray fullBank(int net, int os, const QStringList &changes = {})
+// How many questions a bank asks on each objective of the fixture's syllabus.
+using Spread = QMap<QString, int>;
+
+// 90 questions at the full edition's limits: net.a to net.p 5 each (5 of 90
+// is 5.6 %, the most 6 % allows), net.q 2 and os.c 2 (the fewest), os 8 in all.
+Spread fullSpread(const Spread &changes = {})
+{
+    Spread spread;
+    for (const QString &key : ContentFixture::syllabusKeys())
+        spread[key] = 5;
+    spread["net.q"] = 2;
+    spread["os.a"] = 3;
+    spread["os.b"] = 3;
+    spread["os.c"] = 2;
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        spread[it.key()] = it.value();
+    return spread;
+}
+
+// A bank asking `spread` of the syllabus, each question in its objective's
+// category. Their keys are neither the longest nor the shortest option.
+// `changes` apply to the first question.
+QByteArray spreadBank(const Spread &spread, const QStringList &changes = {})
 {
     QList<QByteArray> questions;
-    for (int i = 0; i < net + os; ++i) {
-        QStringList fields = i < net ? QStringList{"category: net", i % 2 ? "objective: net.wifi" : "objective: net.ports"}
-                                     : QStringList{"category: os", "objective: os.cli"};
-        fields << QStringLiteral("question: Question %1?").arg(i + 1);
-        questions << question(i + 1, fields + (i == 0 ? changes : QStringList{}));
+    for (auto it = spread.begin(); it != spread.end(); ++it) {
+        for (int n = 0; n < it.value(); ++n) {
+            const int id = int(questions.size()) + 1;
+            const QStringList fields = {"category: " + it.key().section('.', 0, 0), "objective: " + it.key(),
+                                        QStringLiteral("question: Question %1?").arg(id)};
+            questions << question(id, fields + (id == 1 ? changes : QStringList{}));
+        }
     }
     return bank(questions);
 }
@@ -203,8 +239,9 @@ QByteArray biasBank(int questions, int longestKeys, const QList<QByteArray> &ext
     return bank(list + extra);
 }
 
-const QStringList kFull = {"--edition", "full", "--objectives", "{dir}/objectives.yaml"};
+const QStringList kFull = {"--edition", "full", "--objectives", "{dir}/syllabus.yaml"};
 const QStringList kDemo = {"--edition", "demo"};
+const QStringList kDemoSyllabus = {"--edition", "demo", "--objectives", "{dir}/syllabus.yaml"};
 
 } // namespace
 
@@ -483,14 +520,15 @@ void TestBankBuilder::reportsFigures()
                      "objective: os.cli"})};
     ContentFixture content;
     const QString heading = content.path("bank.yaml") + " (exam 1): 6 questions\n";
-    const QString figures = "  per category: net 3, os 3\n"
-                            "  objectives covered: 2 of 3; missing: net.wifi\n"
-                            "  multiple answer: 3 of 6 (50.0 %)\n"
+    const QString coverage = "  per category: net 3, os 3\n"
+                             "  objectives covered: 2 of 3; missing: net.wifi\n"
+                             "  questions per objective: fewest 0 (net.wifi), most 3 (net.ports)";
+    const QString figures = "  multiple answer: 3 of 6 (50.0 %)\n"
                             "  key positions: 1: 5, 2: 3, 3: 0, 4: 1\n";
 
     const BuildResult plain = content.build(bank(questions), {"--objectives", "{dir}/objectives.yaml"});
     QVERIFY2(plain.exitCode == 0, qPrintable(plain.errors));
-    QCOMPARE(plain.report, heading + figures
+    QCOMPARE(plain.report, heading + coverage + "\n" + figures
                                + "  longest-pick score: 472.2 of 1000\n"
                                  "  unique-longest keys: 1 of 3 single-answer questions (33.3 %)\n"
                                  "  shortest-pick score: 166.7 of 1000\n"
@@ -499,7 +537,7 @@ void TestBankBuilder::reportsFigures()
     // Refused for the length bias, the bank still reports its figures, with the limits.
     const BuildResult demo = content.build(bank(questions), QStringList{"--objectives", "{dir}/objectives.yaml"} + kDemo);
     QVERIFY(demo.exitCode != 0);
-    QCOMPARE(demo.report, heading + figures
+    QCOMPARE(demo.report, heading + coverage + ", limit 1\n" + figures
                               + "  longest-pick score: 472.2 of 1000, limit 300\n"
                                 "  unique-longest keys: 1 of 3 single-answer questions (33.3 %), limit 30.0 %\n"
                                 "  shortest-pick score: 166.7 of 1000\n"
@@ -516,20 +554,51 @@ void TestBankBuilder::enforcesEditionRules_data()
     QTest::addColumn<QString>("message");   // after a "/"; empty when the bank is accepted
 
     const QStringList objectives = {"--objectives", "{dir}/objectives.yaml"};
-    QTest::newRow("full bank at the minimums, exhibit filling the box")
-        << fullBank(82, 8, {"exhibit: 729x473.png"}) << kFull << "";
-    QTest::newRow("full bank of 89") << fullBank(81, 8) << kFull << "bank.yaml: 89 questions; a full bank needs at least 90";
+    QTest::newRow("full bank at its limits, exhibit filling the box")
+        << spreadBank(fullSpread(), {"exhibit: 729x473.png"}) << kFull << "";
+    QTest::newRow("full bank of 89") << spreadBank(fullSpread({{"net.p", 4}})) << kFull
+                                     << "bank.yaml: 89 questions; a full bank needs at least 90";
     QTest::newRow("full bank with 7 in a category")
-        << fullBank(83, 7) << kFull << "bank.yaml: category 'os' has 7 questions; a full bank needs at least 8 in each";
-    QTest::newRow("full bank missing an objective")
-        << fullBank(82, 8, {"objective: net.ports"}).replace("objective: net.wifi", "objective: net.ports") << kFull
-        << "bank.yaml: no question on objective net.wifi; a full bank covers every objective";
+        << spreadBank(fullSpread({{"os.b", 2}, {"net.q", 3}})) << kFull
+        << "bank.yaml: category 'os' has 7 questions; a full bank needs at least 8 in each";
+    QTest::newRow("objective asked once") << spreadBank(fullSpread({{"net.q", 1}, {"os.a", 4}})) << kFull
+                                          << "bank.yaml: objectives with fewer than 2 questions: net.q (1); "
+                                             "a full bank asks each objective at least 2 times";
+    QTest::newRow("objectives never asked")
+        << spreadBank(fullSpread({{"net.q", 0}, {"os.c", 0}, {"os.a", 5}, {"os.b", 5}})) << kFull
+        << "bank.yaml: objectives with fewer than 2 questions: net.q (0), os.c (0); "
+           "a full bank asks each objective at least 2 times";
+    QTest::newRow("objective with 6 of 91 (6.6 %)") << spreadBank(fullSpread({{"net.a", 6}})) << kFull
+                                                    << "bank.yaml: objectives with more than 6 % of the 91 questions: "
+                                                       "net.a (6); a full bank allows at most 5 on one objective";
+    // Ten more questions make 100, where 6 on one objective is exactly 6 %.
+    const Spread hundred = fullSpread({{"net.a", 6}, {"net.b", 6}, {"net.c", 6}, {"net.d", 6}, {"net.e", 6},
+                                       {"net.f", 6}, {"net.g", 6}, {"net.h", 6}, {"net.i", 6}, {"net.j", 6}});
+    QTest::newRow("objectives with 6 of 100 (6 %)") << spreadBank(hundred) << kFull << "";
+    Spread seven = hundred;
+    seven["net.a"] = 7;
+    seven["net.j"] = 5;
+    QTest::newRow("objective with 7 of 100") << spreadBank(seven) << kFull
+                                             << "bank.yaml: objectives with more than 6 % of the 100 questions: "
+                                                "net.a (7); a full bank allows at most 6 on one objective";
     QTest::newRow("picture wider than the full box")
-        << fullBank(82, 8, {"exhibit: 730x473.png"}) << kFull
+        << spreadBank(fullSpread(), {"exhibit: 730x473.png"}) << kFull
         << "bank.yaml: question 1: exhibit '730x473.png' is 730 × 473 pixels, larger than the exhibit box of 729 × 473";
-    QTest::newRow("picture filling the demo box") << biasBank(2, 0, {question(9, {"exhibit: 545x401.png"})}) << kDemo << "";
+
+    QTest::newRow("demo of 2 in each category, each objective once")
+        << spreadBank({{"net.a", 1}, {"net.b", 1}, {"os.a", 1}, {"os.b", 1}}) << kDemoSyllabus << "";
+    QTest::newRow("demo with 1 in a category")
+        << spreadBank({{"net.a", 1}, {"net.b", 1}, {"os.a", 1}}) << kDemoSyllabus
+        << "bank.yaml: category 'os' has only 1; the demo needs at least 2 questions in each";
+    QTest::newRow("demo with 1 in a category, read without a syllabus")
+        << spreadBank({{"net.a", 1}, {"net.b", 1}, {"os.a", 1}}) << kDemo
+        << "bank.yaml: category 'os' has only 1; the demo needs at least 2 questions in each";
+    QTest::newRow("demo asking an objective twice")
+        << spreadBank({{"net.a", 2}, {"os.a", 1}, {"os.b", 1}}) << kDemoSyllabus
+        << "bank.yaml: objectives asked more than once: net.a (2); the demo asks each objective once at most";
+    QTest::newRow("picture filling the demo box") << biasBank(4, 0, {question(9, {"exhibit: 545x401.png"})}) << kDemo << "";
     QTest::newRow("picture taller than the demo box")
-        << biasBank(2, 0, {question(9, {"exhibit: 545x402.png"})}) << kDemo
+        << biasBank(4, 0, {question(9, {"exhibit: 545x402.png"})}) << kDemo
         << "bank.yaml: question 9: exhibit '545x402.png' is 545 × 402 pixels, larger than the exhibit box of 545 × 401";
     QTest::newRow("oversized picture without an edition") << biasBank(2, 0, {question(9, {"exhibit: 730x473.png"})})
                                                           << QStringList{} << "";
@@ -550,12 +619,13 @@ void TestBankBuilder::enforcesEditionRules_data()
 
     // Ten single-answer questions whose key is the unique longest in three: 300 and 30 %, both at the limit.
     QTest::newRow("length bias at the limits") << biasBank(10, 3) << kDemo << "";
+    const QStringList longestKeys = {"type: multiple_answer", "answers: [aaaa, bbbb, c, d]", "correct: [1, 2]"};
     QTest::newRow("longest-pick score above 300")
-        << biasBank(2, 0, {question(9, {"type: multiple_answer", "answers: [aaaa, bbbb, c, d]", "correct: [1, 2]"})})
-        << kDemo << "bank.yaml: always picking the longest option(s) scores 333.3 of 1000, more than 300";
+        << biasBank(2, 0, {question(9, longestKeys), question(10, QStringList{"category: os"} + longestKeys)})
+        << kDemo << "bank.yaml: always picking the longest option(s) scores 500.0 of 1000, more than 300";
     QTest::newRow("unique-longest keys above 30 %")
         << biasBank(1, 1, {question(7, {"category: os", "type: multiple_answer", "correct: [1, 3]"}),
-                           question(8, {"type: multiple_answer", "correct: [1, 3]"}),
+                           question(8, {"category: os", "type: multiple_answer", "correct: [1, 3]"}),
                            question(9, {"type: multiple_answer", "correct: [1, 3]"})})
         << kDemo << "bank.yaml: the key is the unique longest option in 100.0 % of the single-answer questions, "
                     "more than 30.0 %";

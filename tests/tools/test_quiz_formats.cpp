@@ -750,7 +750,11 @@ private slots:
             return xmlQuestion(QByteArray(question).replace("%1", name).replace("%2", pngBase64(width, 10)) + xmlAnswers());
         };
         const QString small = path(QStringLiteral("small.xml")), large = path(QStringLiteral("large.xml"));
-        writeFile(small, xml("fits", 20));
+        // A second question without a picture: the demo edition asks at least two in each category.
+        writeFile(small, QByteArray(xml("fits", 20)).replace("</quiz>", "<question type=\"multichoice\">\n"
+                         "<questiontext format=\"plain_text\"><text>Which other?</text></questiontext>\n"
+                         "<generalfeedback format=\"plain_text\"><text>Because.</text></generalfeedback>\n"
+                         + xmlAnswers() + "</question>\n</quiz>"));
         writeFile(large, xml("wide", 600));
         Run run = runTool({QStringLiteral("import-moodle-xml"), small, path(QStringLiteral("pictured"))});
         QVERIFY2(run.exitCode == 0 && run.out.contains(QStringLiteral("exhibits/: 1 pictures")), qPrintable(run.err + run.out));
