@@ -22,6 +22,7 @@ void AttemptLog::resume(const SessionCheckpoint &checkpoint)
     m_pausedSeconds = checkpoint.pausedSeconds;
     m_pauses = checkpoint.pauses;
     m_shownAnswers = QSet<int>(checkpoint.shownAnswers.cbegin(), checkpoint.shownAnswers.cend());
+    m_flagged = QSet<int>(checkpoint.flagged.cbegin(), checkpoint.flagged.cend());
 }
 
 void AttemptLog::abandon()
@@ -34,6 +35,16 @@ void AttemptLog::noteShowAnswer(int questionId)
 {
     if (m_stage == Stage::Running)
         m_shownAnswers.insert(questionId);
+}
+
+void AttemptLog::setFlagged(int questionId, bool flagged)
+{
+    if (m_stage != Stage::Running)
+        return;
+    if (flagged)
+        m_flagged.insert(questionId);
+    else
+        m_flagged.remove(questionId);
 }
 
 void AttemptLog::notePause(bool paused, const QDateTime &now)

@@ -36,6 +36,10 @@ public:
     void abandon();
 
     void noteShowAnswer(int questionId);
+    // The candidate flagged a question for review, or took the flag away.
+    void setFlagged(int questionId, bool flagged);
+    bool isFlagged(int questionId) const { return m_flagged.contains(questionId); }
+    const QSet<int> &flagged() const { return m_flagged; }
     // The clock was stopped (`paused` true) or started again.
     void notePause(bool paused, const QDateTime &now);
     // The exam ended after the clock counted `secondsUsed`; a pause still
@@ -73,6 +77,7 @@ private:
     qint64 m_pausedSeconds = 0;
     int m_pauses = 0;
     QSet<int> m_shownAnswers;
+    QSet<int> m_flagged;
 };
 
 // The log of the exam session's attempt (exam/exam_session.h).

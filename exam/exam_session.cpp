@@ -109,6 +109,8 @@ SessionCheckpoint ExamSession::checkpoint(int position, qint64 secondsUsed) cons
     point.pauses = m_log.pauses();
     point.shownAnswers = m_log.shownAnswers().values();
     std::sort(point.shownAnswers.begin(), point.shownAnswers.end());
+    point.flagged = m_log.flagged().values();
+    std::sort(point.flagged.begin(), point.flagged.end());
     return point;
 }
 

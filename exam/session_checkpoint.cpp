@@ -14,7 +14,7 @@ const char kCreateTable[] =
     "CREATE TABLE IF NOT EXISTS exam_session (id INTEGER PRIMARY KEY CHECK (id = 1), exam INTEGER NOT NULL, "
     "candidate TEXT NOT NULL, retake INTEGER NOT NULL, exam_minutes INTEGER NOT NULL, position INTEGER NOT NULL, "
     "seconds_used INTEGER NOT NULL, started TEXT NOT NULL, paused_seconds INTEGER NOT NULL, pauses INTEGER NOT NULL, "
-    "shown_answers TEXT NOT NULL)";
+    "shown_answers TEXT NOT NULL, flagged TEXT NOT NULL DEFAULT '')";
 
 QString idsText(const QList<int> &ids)
 {
@@ -81,8 +81,8 @@ bool writeCheckpoint(const std::shared_ptr<data::Connection> &connection, const 
     }
     data::Statement write(connection,
                           QStringLiteral("INSERT OR REPLACE INTO exam_session (id, exam, candidate, retake, exam_minutes, "
-                                         "position, seconds_used, started, paused_seconds, pauses, shown_answers) "
-                                         "VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
+                                         "position, seconds_used, started, paused_seconds, pauses, shown_answers, flagged) "
+                                         "VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"));
     write.bind(1, checkpoint.exam);
     write.bind(2, checkpoint.candidate.isNull() ? QStringLiteral("") : checkpoint.candidate);
     write.bind(3, checkpoint.retake ? 1 : 0);
@@ -93,6 +93,7 @@ bool writeCheckpoint(const std::shared_ptr<data::Connection> &connection, const 
     write.bind(8, checkpoint.pausedSeconds);
     write.bind(9, checkpoint.pauses);
     write.bind(10, idsText(checkpoint.shownAnswers));
+    write.bind(11, idsText(checkpoint.flagged));
     return run(write, engineCode, error);
 }
 
@@ -108,7 +109,7 @@ std::optional<SessionCheckpoint> readCheckpoint(const QString &databaseFile, QSt
     if (!tableExists(connection))
         return std::nullopt;
     data::Statement row(connection, QStringLiteral("SELECT exam, candidate, retake, exam_minutes, position, seconds_used, "
-                                                   "started, paused_seconds, pauses, shown_answers FROM exam_session "
+                                                   "started, paused_seconds, pauses, shown_answers, flagged FROM exam_session "
                                                    "WHERE id = 1"));
     if (!row.step()) {
         *error = row.error();
@@ -125,6 +126,7 @@ std::optional<SessionCheckpoint> readCheckpoint(const QString &databaseFile, QSt
     checkpoint.pausedSeconds = row.value(7).toLongLong();
     checkpoint.pauses = row.value(8).toInt();
     checkpoint.shownAnswers = idsFrom(row.value(9).toString());
+    checkpoint.flagged = idsFrom(row.value(10).toString());
     if (!readDraw(connection, &checkpoint, error))
         return std::nullopt;
     if (checkpoint.questionIds.isEmpty())

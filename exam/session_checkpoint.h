@@ -29,6 +29,7 @@ struct SessionCheckpoint {
     qint64 pausedSeconds = 0;
     int pauses = 0;
     QList<int> shownAnswers;     // questions whose answer was looked at
+    QList<int> flagged;          // questions flagged for review
     // Filled when read back: the drawn IDs in order, and how many carry a mark.
     QList<int> questionIds;
     int answered = 0;

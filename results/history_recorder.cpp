@@ -129,8 +129,10 @@ bool recordFinishedExam(int score, bool passed, const QList<scoring::CategorySco
     if (!readDrawnAnswers(databaseFile, record.exam, &record.answers, error)
         || (!categories.isEmpty() && !readCategoryNames(databaseFile, &names, error)))
         return false;
-    for (AnswerRecord &answer : record.answers)
+    for (AnswerRecord &answer : record.answers) {
         answer.showAnswer = log.shownAnswers().contains(answer.questionId);
+        answer.flagged = log.isFlagged(answer.questionId);
+    }
     for (int i = 0; i < categories.size(); ++i)
         record.categories.append({i, names.value(i), categories[i].correct, categories[i].total});
 
@@ -166,8 +168,10 @@ bool recordInterruptedExam(const SessionCheckpoint &checkpoint, const QString &d
     record.finished = false;
     if (!readDrawnAnswers(databaseFile, record.exam, &record.answers, error))
         return false;
-    for (AnswerRecord &answer : record.answers)
+    for (AnswerRecord &answer : record.answers) {
         answer.showAnswer = checkpoint.shownAnswers.contains(answer.questionId);
+        answer.flagged = checkpoint.flagged.contains(answer.questionId);
+    }
     HistoryStore store(historyFilePath());
     if (!store.open(error))
         return false;

@@ -41,11 +41,16 @@ const char *const kVersion3[] = {
     "ALTER TABLE attempts ADD COLUMN finished INTEGER NOT NULL DEFAULT 1",
 };
 
+// Version 4: questions the candidate flagged for review.
+const char *const kVersion4[] = {
+    "ALTER TABLE answers ADD COLUMN flagged INTEGER NOT NULL DEFAULT 0",
+};
+
 struct Migration {
     std::span<const char *const> statements;
 };
 
-const Migration kMigrations[] = {{kVersion1}, {kVersion2}, {kVersion3}};
+const Migration kMigrations[] = {{kVersion1}, {kVersion2}, {kVersion3}, {kVersion4}};
 static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
 
 // Times are kept as UTC in ISO form, so that text order is time order.
@@ -243,10 +248,11 @@ bool HistoryStore::addAttempt(AttemptRecord &record, QString *error)
     }
     QSqlQuery answer(db);
     answer.prepare(QStringLiteral("INSERT INTO answers (attempt_id, position, question_id, category, marked, is_right, "
-                                  "show_answer) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+                                  "show_answer, flagged) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const AnswerRecord &row : record.answers) {
         for (const QVariant &value : {QVariant(id), QVariant(row.position), QVariant(row.questionId), QVariant(row.category),
-                                      text(markedText(row.marked)), QVariant(int(row.right)), QVariant(int(row.showAnswer))})
+                                      text(markedText(row.marked)), QVariant(int(row.right)), QVariant(int(row.showAnswer)),
+                                      QVariant(int(row.flagged))})
             answer.addBindValue(value);
         if (!answer.exec()) {
             *error = failure(what, detailOf(answer.lastError()));
@@ -300,7 +306,7 @@ QList<AttemptRecord> HistoryStore::attempts(const QString &edition, QString *err
 QList<AnswerRecord> HistoryStore::answers(qint64 attemptId, QString *error)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    query.prepare(QStringLiteral("SELECT position, question_id, category, marked, is_right, show_answer FROM answers "
+    query.prepare(QStringLiteral("SELECT position, question_id, category, marked, is_right, show_answer, flagged FROM answers "
                                  "WHERE attempt_id = ? ORDER BY position"));
     query.addBindValue(attemptId);
     QList<AnswerRecord> result;
@@ -310,7 +316,8 @@ QList<AnswerRecord> HistoryStore::answers(qint64 attemptId, QString *error)
     }
     while (query.next())
         result.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
-                       markedFrom(query.value(3).toString()), query.value(4).toInt() != 0, query.value(5).toInt() != 0});
+                       markedFrom(query.value(3).toString()), query.value(4).toInt() != 0, query.value(5).toInt() != 0,
+                       query.value(6).toInt() != 0});
     return result;
 }
 

@@ -17,6 +17,7 @@ struct AnswerRecord {
     QList<int> marked;  // choices 1-4 the candidate marked
     bool right = false;
     bool showAnswer = false; // the answer was looked at during the exam
+    bool flagged = false;    // flagged for review when the exam ended
 };
 
 struct CategoryRecord {
@@ -69,7 +70,7 @@ constexpr int kReadyPercent = 76;
 // (or an empty list) and sets `error` to a sentence for the candidate.
 class HistoryStore {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     // `busyTimeoutMs`: how long a write waits for another program holding the file.
     explicit HistoryStore(QString path, int busyTimeoutMs = 3000);

@@ -353,15 +353,19 @@ void HistoryStoreTest::migratesFromVersion1()
     QCOMPARE(old.size(), 1);
     QCOMPARE(old[0].marked, (QList<int>{1, 3}));
     QVERIFY(!old[0].showAnswer);
+    QVERIFY(!old[0].flagged);
+    QVERIFY(attempts[0].finished); // attempts before "not finished" existed were all scored
 
     history::AttemptRecord retake = attempt(2, "2026-05-01T10:00:00Z", 500, {answer(1, 17, 0, true, true)}, true);
     retake.pauses = 2;
+    retake.answers[0].flagged = true;
     QVERIFY2(store.addAttempt(retake, &error), qPrintable(error));
     attempts = store.attempts(QStringLiteral("full"), &error);
     QCOMPARE(attempts.size(), 2);
     QVERIFY(attempts[1].retake);
     QCOMPARE(attempts[1].pauses, 2);
     QCOMPARE(attempts[1].showAnswerCount, 1);
+    QVERIFY(store.answers(attempts[1].id, &error)[0].flagged);
 
     QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
     check.setDatabaseName(history::historyFilePath());
