@@ -2,19 +2,28 @@
 
 #include "data/question_schema.h"
 #include "editions/edition.h"
+#include "exam/session_checkpoint.h"
 
 #include "build_settings.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace quizdesk::platform {
 
@@ -26,28 +35,59 @@ QString editionDatabaseName() { return QString::fromUtf8(currentEdition().databa
 
 QString nativePath(const QString &path) { return QDir::toNativeSeparators(QDir::cleanPath(path)); }
 
-// Beside the working copy: the modification time of the installed file it
-// was made from, so that a newer installed file (an upgrade) is noticed even
-// though exams change the copy's own time.
+// Beside the working copy: the SHA-256 of the installed file it was made
+// from. Any other installed file (an upgrade, a downgrade, a reinstall of
+// another version, whatever its date) is noticed by its content.
 QString sourceStampPath(const QString &workingDatabase) { return workingDatabase + QStringLiteral(".source"); }
 
-std::optional<qint64> readSourceStamp(const QString &stampPath)
+QByteArray readSourceStamp(const QString &stampPath)
 {
     QFile file(stampPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = file.readAll().trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
 }
 
-bool writeSourceStamp(const QString &stampPath, qint64 value, QString *error)
+bool writeSourceStamp(const QString &stampPath, const QByteArray &hash, QString *error)
 {
     QSaveFile file(stampPath);
-    if (file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(value) + '\n') >= 0 && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(hash + '\n') >= 0 && file.commit())
         return true;
     *error = QStringLiteral("The file %1 could not be written: %2.").arg(nativePath(stampPath), file.errorString());
     return false;
+}
+
+std::optional<QByteArray> installedHash(const QString &installed, QString *error)
+{
+    QFile file(installed);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+        return hash.result().toHex();
+    *error = QStringLiteral("The question database %1 could not be read: %2.\n\nReinstall the program, then start it again.")
+                 .arg(nativePath(installed), file.errorString());
+    return std::nullopt;
+}
+
+// The installed file is shipped with a rollback journal, so that reading it
+// (as root, with the bank tool or sqlite3) leaves nothing beside it; the
+// working copy takes marks while the windows read and keeps a write-ahead log.
+bool useWriteAheadLog(const QString &database, QString *error)
+{
+    sqlite3 *db = nullptr;
+    QString mode;
+    const int opened = sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    char *message = nullptr;
+    if (opened == SQLITE_OK)
+        sqlite3_exec(
+            db, "PRAGMA journal_mode=WAL",
+            [](void *result, int, char **values, char **) {
+                *static_cast<QString *>(result) = QString::fromUtf8(values[0] ? values[0] : "");
+                return 0;
+            },
+            &mode, &message);
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        *error = message ? QString::fromUtf8(message) : QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return error->isEmpty();
 }
 
 // Copies beside the target first and renames over it, so that a failed copy
@@ -63,9 +103,15 @@ bool copyOver(const QString &from, const QString &to, QString *error)
         QFile::remove(partial);
         return false;
     }
-    // The installed file is read-only; the working copy must take marks.
-    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                       | QFileDevice::ReadOther);
+    // The installed file is read-only; the working copy must take marks, and
+    // it is the candidate's alone.
+    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (QString reason; !useWriteAheadLog(partial, &reason)) {
+        *error = QStringLiteral("The question database %1 could not be copied to %2: %3.")
+                     .arg(nativePath(from), nativePath(to), reason);
+        QFile::remove(partial);
+        return false;
+    }
     // A journal left by the old copy must never be replayed into the new one.
     QString journalError;
     if (!schema::removeLeftoverJournals(to, &journalError)) {
@@ -125,30 +171,96 @@ DataLocation dataLocation()
 
 QString dataFolder() { return dataLocation().dataFolder; }
 
-QString databasePath() { return QDir(dataFolder()).filePath(editionDatabaseName()); }
+QString databasePath() { return databasePath(dataLocation()); }
+
+QString databasePath(const DataLocation &location)
+{
+    return QDir(location.dataFolder).filePath(editionDatabaseName());
+}
 
 QString exhibitPath(const QString &name)
 {
     return name.isEmpty() ? QString() : QDir(dataLocation().exhibitFolder).filePath(name);
 }
 
-bool prepareWorkingDatabase(const DataLocation &location, QString *error)
+QString makeDataFolderPrivate(const DataLocation &location)
 {
     if (location.installedDatabase.isEmpty())
+        return {};
+#ifdef Q_OS_UNIX
+    // Everything made from here on (the history, the lock, journals, the
+    // copy) is readable by the user alone.
+    ::umask(0077);
+    const QByteArray folder = QFile::encodeName(location.dataFolder);
+    QString failure;
+    const auto tighten = [&](const QByteArray &path, mode_t allowed) {
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0 || (info.st_mode & 07777 & ~allowed) == 0)
+            return;
+        if (::chmod(path.constData(), info.st_mode & 07777 & allowed) != 0 && failure.isEmpty())
+            failure = QStringLiteral("%1: %2").arg(nativePath(QFile::decodeName(path)),
+                                                   QString::fromLocal8Bit(std::strerror(errno)));
+    };
+    if (!QDir().mkpath(location.dataFolder))
+        return {}; // told by what needs the folder
+    tighten(folder, 0700);
+    const QDir dir(location.dataFolder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat info {};
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            tighten(path, 0700);
+    }
+    if (!failure.isEmpty())
+        return QStringLiteral("Your data folder %1 could not be made private (%2), so other users of this computer "
+                              "may be able to read the names, scores and answers kept there.")
+            .arg(nativePath(location.dataFolder), failure);
+#endif
+    return {};
+}
+
+bool prepareWorkingDatabase(const DataLocation &location, QString *error)
+{
+    if (location.installedDatabase.isEmpty()) {
+        // Portable: the database beside the program is the working file. It
+        // keeps a write-ahead log too, when it may be written; a file that
+        // cannot be is opened for reading only, and the windows say why.
+        const QString database = databasePath(location);
+        QString ignored;
+        if (QFileInfo(database).isWritable() && QFileInfo(location.dataFolder).isWritable())
+            useWriteAheadLog(database, &ignored);
         return true;
+    }
     if (!QDir().mkpath(location.dataFolder)) {
         *error = QStringLiteral("The data folder %1 could not be created. Check that your home folder is writable, "
                                 "then start the program again.")
                      .arg(nativePath(location.dataFolder));
         return false;
     }
-    const QString working = QDir(location.dataFolder).filePath(editionDatabaseName());
-    const qint64 installedTime = QFileInfo(location.installedDatabase).lastModified().toMSecsSinceEpoch();
-    const std::optional<qint64> copiedFrom = readSourceStamp(sourceStampPath(working));
-    if (QFileInfo(working).isFile() && copiedFrom && installedTime <= *copiedFrom)
-        return true;
+    const QString working = databasePath(location);
+    const std::optional<QByteArray> hash = installedHash(location.installedDatabase, error);
+    if (!hash)
+        return false;
+    if (QFileInfo(working).isFile()) {
+        if (readSourceStamp(sourceStampPath(working)) == *hash)
+            return true;
+        // Never in the middle of an exam: one cut short is taken up on the
+        // copy it was drawn into, and the copy is replaced at a later start.
+        QString unreadable;
+        if (readCheckpoint(working, &unreadable))
+            return true;
+    }
     return copyOver(location.installedDatabase, working, error)
-        && writeSourceStamp(sourceStampPath(working), installedTime, error);
+        && writeSourceStamp(sourceStampPath(working), *hash, error);
+}
+
+bool workingCopyIsCurrent(const DataLocation &location)
+{
+    if (location.installedDatabase.isEmpty())
+        return true;
+    QString error;
+    const std::optional<QByteArray> hash = installedHash(location.installedDatabase, &error);
+    return hash && readSourceStamp(sourceStampPath(databasePath(location))) == *hash;
 }
 
 } // namespace quizdesk::platform

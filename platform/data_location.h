@@ -32,10 +32,28 @@ DataLocation findDataLocation(const QString &programFolder, QString *error);
 void setDataLocation(const DataLocation &location);
 DataLocation dataLocation();
 
+// The working question database of `location`.
+QString databasePath(const DataLocation &location);
+
+// In installed mode, keeps the candidate's data from other users of the
+// computer: creates the data folder 0700, tightens an existing one and the
+// files in it (0600), and makes every file the program creates from then on
+// private. Returns what the candidate should be told when that failed, or an
+// empty text. Portable mode is left as it is: its folder is the program's.
+QString makeDataFolderPrivate(const DataLocation &location);
+
 // In installed mode, makes the working database from the installed one when
-// it is missing or the installed file is newer than the one it was copied
-// from. Only the question database (and its journal files) is replaced.
+// it is missing or the installed file differs from the one it was copied from
+// (by content: an upgrade, a downgrade, a reinstall of another version). An
+// exam left running in the copy keeps it until a later start. Only the
+// question database (and its journal files) is replaced; the copy keeps a
+// write-ahead log. In portable mode, switches the database beside the program
+// to a write-ahead log when it may be written.
 // Returns false and sets *error when the copy cannot be made.
 bool prepareWorkingDatabase(const DataLocation &location, QString *error);
+
+// Whether the working copy was made from the installed file as it is now.
+// Always true in portable mode.
+bool workingCopyIsCurrent(const DataLocation &location);
 
 } // namespace quizdesk::platform

@@ -77,6 +77,8 @@ int main(int argc, char *argv[])
         showError(error);
         return 1;
     }
+    if (const QString warning = platform::makeDataFolderPrivate(location); !warning.isEmpty())
+        platform::dialogs().message(warning, platform::Buttons::Ok, platform::Icon::Warning);
     platform::SingleInstance instance(location.dataFolder, QCoreApplication::applicationName());
     switch (instance.acquire(&error)) {
     case platform::SingleInstance::Result::AlreadyRunning:
