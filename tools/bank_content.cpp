@@ -570,7 +570,11 @@ bool writeDatabase(const QString &output, const std::vector<Category> &categorie
     bool written = false;
     {
         DatabaseWriter db;
-        written = db.open(temporary) && writeContent(db, categories, info, banks);
+        // Shipped with a rollback journal: reading the installed file, as root
+        // even, leaves no -wal or -shm beside it. Working copies switch to a
+        // write-ahead log when they are made.
+        written = db.open(temporary) && writeContent(db, categories, info, banks)
+            && db.exec("PRAGMA journal_mode=DELETE");
         if (!written)
             reason = db.errorString();
     }

@@ -399,6 +399,8 @@ void TestBankBuilder::writesSheetKeyAndCategories()
     QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
     const QString db = content.output();
     QVERIFY(!QFile::exists(db + ".partial"));
+    // A rollback journal: reading the installed file leaves nothing beside it.
+    QCOMPARE(column(db, "PRAGMA journal_mode").value(0).toString(), QString("delete"));
 
     const QList<QVariantList> sheet = {
         {5LL, 0LL, "Networking", 0LL, 0LL, 0LL, 0LL, "single_answer", QVariant()},
