@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libgl-dev
   # Qt Charts' CMake package needs the OpenGL module's, which Debian does not pull in.
   qt6-charts-dev libqt6opengl6-dev
-  libsqlite3-dev sqlite3 libyaml-cpp-dev mdbtools-dev libxml2-dev clang
+  libsqlite3-dev sqlite3 libyaml-cpp-dev libyaml-dev mdbtools-dev libxml2-dev clang
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick dbus dbus-x11 openbox
   at-spi2-core python3-pyatspi

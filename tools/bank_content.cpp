@@ -1,6 +1,7 @@
 #include "tools/bank_content.h"
 
 #include "tools/bank_figures.h"
+#include "tools/yaml_tree.h"
 
 #include "data/question_schema.h"
 
@@ -12,7 +13,6 @@
 #include <QSet>
 
 #include <sqlite3.h>
-#include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,8 +25,6 @@ namespace {
 
 using Fields = std::initializer_list<const char *>;
 
-QString qs(const std::string &s) { return QString::fromStdString(s); }
-
 // A failure of one file: "<file>: <reason>".
 bool fail(QString *error, const QString &file, const QString &reason)
 {
@@ -35,37 +33,38 @@ bool fail(QString *error, const QString &file, const QString &reason)
     return false;
 }
 
-int lineOf(const YAML::Node &node) { return node.Mark().is_null() ? 0 : node.Mark().line + 1; }
+int lineOf(const yaml::Node &node) { return node.mark().is_null() ? 0 : node.mark().line + 1; }
 
-// Parses the whole file. yaml-cpp reads from memory so that file names are not
-// passed through the local 8-bit encoding.
-bool loadYaml(const QString &file, YAML::Node *root, QString *error)
+// Parses the whole file through libyaml, or, with `sink`, hands over each item
+// of the top-level sequence `streamed` as it is read (a large bank is never
+// held whole). Returns false and sets `error` on a syntax error; when `sink`
+// stopped the reading, `error` is what the sink set.
+bool loadYaml(const QString &file, yaml::Tree *tree, QString *error, const char *streamed = nullptr,
+              const yaml::Tree::ItemSink &sink = {})
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return fail(error, file, QStringLiteral("cannot be read: %1").arg(in.errorString()));
-    try {
-        *root = YAML::Load(in.readAll().toStdString());
-    } catch (const YAML::ParserException &e) {
-        if (error)
-            *error = QStringLiteral("%1:%2:%3: YAML syntax error: %4")
-                         .arg(file).arg(e.mark.line + 1).arg(e.mark.column + 1).arg(qs(e.msg));
+    yaml::SyntaxError syntax;
+    if (!tree->parse(&in, &syntax, streamed, sink)) {
+        if (!syntax.problem.isEmpty() && error)
+            *error = QStringLiteral("%1:%2:%3: YAML syntax error: %4").arg(file).arg(syntax.line).arg(syntax.column).arg(syntax.problem);
         return false;
     }
-    if (!root->IsMap())
+    if (!tree->root().IsMap())
         return fail(error, file, QStringLiteral("expected fields at the top of the file"));
     return true;
 }
 
 // The first field of `map` that is not among `allowed` or that is given
 // twice (yaml-cpp keeps duplicates silently), as a reason; empty when none.
-QString checkFieldNames(const YAML::Node &map, Fields allowed)
+QString checkFieldNames(const yaml::Node &map, Fields allowed)
 {
     QSet<QString> seen;
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (!it->first.IsScalar())
             return QStringLiteral("a field name must be a plain word (line %1)").arg(lineOf(it->first));
-        const QString name = qs(it->first.Scalar());
+        const QString name = it->first.text();
         bool known = false;
         for (const char *field : allowed)
             known = known || name == QLatin1String(field);
@@ -78,18 +77,18 @@ QString checkFieldNames(const YAML::Node &map, Fields allowed)
     return {};
 }
 
-bool isMissing(const YAML::Node &node) { return !node.IsDefined() || node.IsNull(); }
+bool isMissing(const yaml::Node &node) { return !node.IsDefined() || node.IsNull(); }
 
 // Reads a required text field; trailing line breaks of a block are dropped.
 // Returns a reason on failure, empty on success.
-QString readText(const YAML::Node &map, const char *name, QString *out)
+QString readText(const yaml::Node &map, const char *name, QString *out)
 {
-    const YAML::Node node = map[name];
+    const yaml::Node node = map[name];
     if (isMissing(node))
         return QStringLiteral("missing field '%1'").arg(QLatin1String(name));
     if (!node.IsScalar())
         return QStringLiteral("field '%1' must be text").arg(QLatin1String(name));
-    QString text = qs(node.Scalar());
+    QString text = node.text();
     while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
         text.chop(1);
     if (text.trimmed().isEmpty())
@@ -98,10 +97,11 @@ QString readText(const YAML::Node &map, const char *name, QString *out)
     return {};
 }
 
-std::optional<int> readInt(const YAML::Node &node)
+std::optional<int> readInt(const yaml::Node &node)
 {
-    int value = 0;
-    if (!node.IsScalar() || !YAML::convert<int>::decode(node, value))
+    bool number = false;
+    const int value = node.IsScalar() ? node.text().trimmed().toInt(&number) : 0;
+    if (!number)
         return std::nullopt;
     return value;
 }
@@ -149,36 +149,36 @@ private:
     QHash<QString, QSize> m_sizes;
 };
 
-QString readAnswers(const YAML::Node &map, Question *q)
+QString readAnswers(const yaml::Node &map, Question *q)
 {
-    const YAML::Node node = map["answers"];
+    const yaml::Node node = map["answers"];
     if (isMissing(node))
         return QStringLiteral("missing field 'answers'");
     if (!node.IsSequence() || node.size() != 4)
         return QStringLiteral("'answers' must be a list of exactly four texts");
     for (std::size_t i = 0; i < 4; ++i) {
-        const YAML::Node answer = node[i];
-        if (!answer.IsScalar() || qs(answer.Scalar()).trimmed().isEmpty())
+        const yaml::Node answer = node[i];
+        if (!answer.IsScalar() || answer.text().trimmed().isEmpty())
             return QStringLiteral("answer %1 is empty or not text").arg(i + 1);
-        q->answers[i] = qs(answer.Scalar()).trimmed();
+        q->answers[i] = answer.text().trimmed();
     }
     return {};
 }
 
-QString readCorrect(const YAML::Node &map, Question *q)
+QString readCorrect(const yaml::Node &map, Question *q)
 {
-    const YAML::Node node = map["correct"];
+    const yaml::Node node = map["correct"];
     if (isMissing(node))
         return QStringLiteral("missing field 'correct'");
     if (!node.IsSequence())
         return QStringLiteral("'correct' must be a list of choice numbers, e.g. [2]");
     if (node.size() == 0)
         return QStringLiteral("no correct choice: 'correct' is empty");
-    for (const YAML::Node &choice : node) {
+    for (const yaml::Node &choice : node) {
         const std::optional<int> n = readInt(choice);
         if (!n || *n < 1 || *n > 4)
             return QStringLiteral("correct choice '%1' is not a number from 1 to 4")
-                .arg(choice.IsScalar() ? qs(choice.Scalar()) : QStringLiteral("?"));
+                .arg(choice.IsScalar() ? choice.text() : QStringLiteral("?"));
         if (q->correct[*n - 1])
             return QStringLiteral("correct choice %1 is listed twice").arg(*n);
         q->correct[*n - 1] = true;
@@ -214,7 +214,7 @@ QString checkObjective(const BankContext &ctx, Question *q)
 }
 
 // Every field of one question after its id. Returns a reason, empty when sound.
-QString readQuestionBody(const YAML::Node &map, BankContext &ctx, Question *q)
+QString readQuestionBody(const yaml::Node &map, BankContext &ctx, Question *q)
 {
     QString reason = checkFieldNames(
         map, {"id", "category", "objective", "type", "question", "answers", "correct", "explanation", "exhibit"});
@@ -231,9 +231,9 @@ QString readQuestionBody(const YAML::Node &map, BankContext &ctx, Question *q)
         reason = readCorrect(map, q);
     if (reason.isEmpty()) {
         reason = readText(map, "explanation", &q->explanation);
-        const YAML::Node explanation = map["explanation"];
+        const yaml::Node explanation = map["explanation"];
         if (!reason.isEmpty() && ctx.rules.explanationMayBeEmpty
-            && (isMissing(explanation) || (explanation.IsScalar() && qs(explanation.Scalar()).trimmed().isEmpty()))) {
+            && (isMissing(explanation) || (explanation.IsScalar() && explanation.text().trimmed().isEmpty()))) {
             reason.clear();
             q->explanation.clear();
         }
@@ -272,36 +272,33 @@ QString readQuestionBody(const YAML::Node &map, BankContext &ctx, Question *q)
     return reason;
 }
 
-// Reads the questions list in order, checking ids as it goes.
-bool readQuestions(const QString &file, const YAML::Node &list, BankContext &ctx, Bank *bank, QString *error)
+// Reads one question of the list, checking its id against those before it.
+bool readQuestion(const QString &file, const yaml::Node &node, BankContext &ctx, QHash<int, int> *firstLine, Bank *bank,
+                  QString *error)
 {
-    QHash<int, int> firstLine;   // id -> line where it first appears
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const YAML::Node node = list[i];
-        QString label = QStringLiteral("question at line %1").arg(lineOf(node));
-        if (!node.IsMap())
-            return fail(error, file, label + QStringLiteral(": expected a question with its fields"));
-        if (isMissing(node["id"]))
-            return fail(error, file, label + QStringLiteral(": missing field 'id'"));
-        const std::optional<int> id = readInt(node["id"]);
-        if (!id || *id < 1)
-            return fail(error, file, label + QStringLiteral(": 'id' must be a whole number above 0"));
+    QString label = QStringLiteral("question at line %1").arg(lineOf(node));
+    if (!node.IsMap())
+        return fail(error, file, label + QStringLiteral(": expected a question with its fields"));
+    if (isMissing(node["id"]))
+        return fail(error, file, label + QStringLiteral(": missing field 'id'"));
+    const std::optional<int> id = readInt(node["id"]);
+    if (!id || *id < 1)
+        return fail(error, file, label + QStringLiteral(": 'id' must be a whole number above 0"));
 
-        label = QStringLiteral("question %1").arg(*id);
-        if (firstLine.contains(*id))
-            return fail(error, file, label + QStringLiteral(": duplicate ID (first used at line %1)").arg(firstLine.value(*id)));
-        if (!bank->questions.empty() && *id < bank->questions.back().id)
-            return fail(error, file, label + QStringLiteral(": IDs must ascend down the file, but it follows question %1")
-                                                 .arg(bank->questions.back().id));
-        firstLine.insert(*id, lineOf(node));
+    label = QStringLiteral("question %1").arg(*id);
+    if (firstLine->contains(*id))
+        return fail(error, file, label + QStringLiteral(": duplicate ID (first used at line %1)").arg(firstLine->value(*id)));
+    if (!bank->questions.empty() && *id < bank->questions.back().id)
+        return fail(error, file, label + QStringLiteral(": IDs must ascend down the file, but it follows question %1")
+                                             .arg(bank->questions.back().id));
+    firstLine->insert(*id, lineOf(node));
 
-        Question q;
-        q.id = *id;
-        const QString reason = readQuestionBody(node, ctx, &q);
-        if (!reason.isEmpty())
-            return fail(error, file, label + QStringLiteral(": ") + reason);
-        bank->questions.push_back(q);
-    }
+    Question q;
+    q.id = *id;
+    const QString reason = readQuestionBody(node, ctx, &q);
+    if (!reason.isEmpty())
+        return fail(error, file, label + QStringLiteral(": ") + reason);
+    bank->questions.push_back(std::move(q));
     return true;
 }
 
@@ -429,20 +426,21 @@ QSize exhibitBox(Edition edition)
 
 bool readCategories(const QString &file, std::vector<Category> *categories, QString *error)
 {
-    YAML::Node root;
-    if (!loadYaml(file, &root, error))
+    yaml::Tree tree;
+    if (!loadYaml(file, &tree, error))
         return false;
-    try {
+    const yaml::Node root = tree.root();
+    {
         QString reason = checkFieldNames(root, {"categories"});
         if (!reason.isEmpty())
             return fail(error, file, reason);
-        const YAML::Node list = root["categories"];
+        const yaml::Node list = root["categories"];
         // The score sheet has ten category slots.
         if (!list.IsSequence() || list.size() < 1 || list.size() > 10)
             return fail(error, file, QStringLiteral("'categories' must be a list of 1 to 10 categories"));
         categories->clear();
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const YAML::Node node = list[i];
+            const yaml::Node node = list[i];
             Category category;
             reason = node.IsMap() ? checkFieldNames(node, {"key", "description"}) : QStringLiteral("expected key and description");
             if (reason.isEmpty())
@@ -456,18 +454,17 @@ bool readCategories(const QString &file, std::vector<Category> *categories, QStr
                 return fail(error, file, QStringLiteral("category %1: %2").arg(i + 1).arg(reason));
             categories->push_back(category);
         }
-    } catch (const YAML::Exception &e) {
-        return fail(error, file, qs(e.what()));
     }
     return true;
 }
 
 bool readTestInformation(const QString &file, TestInformation *info, QString *error)
 {
-    YAML::Node root;
-    if (!loadYaml(file, &root, error))
+    yaml::Tree tree;
+    if (!loadYaml(file, &tree, error))
         return false;
-    try {
+    const yaml::Node root = tree.root();
+    {
         QString reason = checkFieldNames(root, {"test_name", "author_name", "copyright_date", "test_description",
                                                 "test_disclaimer", "number_of_questions"});
         const std::pair<const char *, QString *> fields[] = {
@@ -479,8 +476,6 @@ bool readTestInformation(const QString &file, TestInformation *info, QString *er
                 reason = readText(root, name, out);
         if (!reason.isEmpty())
             return fail(error, file, reason);
-    } catch (const YAML::Exception &e) {
-        return fail(error, file, qs(e.what()));
     }
     return true;
 }
@@ -488,20 +483,21 @@ bool readTestInformation(const QString &file, TestInformation *info, QString *er
 bool readObjectives(const QString &file, const std::vector<Category> &categories, std::vector<Objective> *objectives,
                     QString *error)
 {
-    YAML::Node root;
-    if (!loadYaml(file, &root, error))
+    yaml::Tree tree;
+    if (!loadYaml(file, &tree, error))
         return false;
-    try {
+    const yaml::Node root = tree.root();
+    {
         QString reason = checkFieldNames(root, {"objectives"});
         if (!reason.isEmpty())
             return fail(error, file, reason);
-        const YAML::Node list = root["objectives"];
+        const yaml::Node list = root["objectives"];
         if (!list.IsSequence() || list.size() == 0)
             return fail(error, file, QStringLiteral("'objectives' must be a list of objectives"));
         objectives->clear();
         QSet<QString> keys;
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const YAML::Node node = list[i];
+            const yaml::Node node = list[i];
             Objective objective;
             QString category;
             reason = node.IsMap() ? checkFieldNames(node, {"key", "category", "title"})
@@ -525,8 +521,6 @@ bool readObjectives(const QString &file, const std::vector<Category> &categories
             keys.insert(objective.key);
             objectives->push_back(objective);
         }
-    } catch (const YAML::Exception &e) {
-        return fail(error, file, qs(e.what()));
     }
     return true;
 }
@@ -534,29 +528,29 @@ bool readObjectives(const QString &file, const std::vector<Category> &categories
 bool readBank(const QString &file, const std::vector<Category> &categories, const BankRules &rules,
               const QString &exhibitDir, Bank *bank, QString *error)
 {
-    YAML::Node root;
-    if (!loadYaml(file, &root, error))
-        return false;
     *bank = Bank{file, 0, {}, {}};
-    try {
-        const QString reason = checkFieldNames(root, {"exam", "questions"});
-        if (!reason.isEmpty())
-            return fail(error, file, reason);
-        const std::optional<int> exam = readInt(root["exam"]);
-        if (!exam || *exam < 1 || *exam > 3)
-            return fail(error, file, QStringLiteral("field 'exam' must be 1, 2 or 3"));
-        bank->exam = *exam;
-        const YAML::Node list = root["questions"];
-        if (!list.IsSequence() || list.size() == 0)
-            return fail(error, file, QStringLiteral("'questions' must be a list of questions"));
-        ExhibitChecker exhibits(exhibitDir, exhibitBox(rules.edition));
-        BankContext ctx{categories, rules, exhibits};
-        const bool sound = readQuestions(file, list, ctx, bank, error);
-        bank->exhibitSizes = exhibits.sizes();
-        return sound && checkCategoriesCovered(file, categories, *bank, error);
-    } catch (const YAML::Exception &e) {
-        return fail(error, file, qs(e.what()));
-    }
+    ExhibitChecker exhibits(exhibitDir, exhibitBox(rules.edition));
+    BankContext ctx{categories, rules, exhibits};
+    QHash<int, int> firstLine;   // id -> line where it first appears
+    // Questions are read as they come, so a large bank is never held twice.
+    yaml::Tree tree;
+    if (!loadYaml(file, &tree, error, "questions", [&](const yaml::Node &question) {
+            return readQuestion(file, question, ctx, &firstLine, bank, error);
+        }))
+        return false;
+    const yaml::Node root = tree.root();
+    const QString reason = checkFieldNames(root, {"exam", "questions"});
+    if (!reason.isEmpty())
+        return fail(error, file, reason);
+    const std::optional<int> exam = readInt(root["exam"]);
+    if (!exam || *exam < 1 || *exam > 3)
+        return fail(error, file, QStringLiteral("field 'exam' must be 1, 2 or 3"));
+    bank->exam = *exam;
+    const yaml::Node list = root["questions"];
+    if (!list.IsSequence() || list.size() == 0)
+        return fail(error, file, QStringLiteral("'questions' must be a list of questions"));
+    bank->exhibitSizes = exhibits.sizes();
+    return checkCategoriesCovered(file, categories, *bank, error);
 }
 
 bool writeDatabase(const QString &output, const std::vector<Category> &categories, const TestInformation &info,
