@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
@@ -60,19 +61,22 @@ bool loadYaml(const QString &file, yaml::Tree *tree, QString *error, const char 
 // twice (yaml-cpp keeps duplicates silently), as a reason; empty when none.
 QString checkFieldNames(const yaml::Node &map, Fields allowed)
 {
-    QSet<QString> seen;
+    std::uint64_t seen = 0;   // one bit for each allowed field
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (!it->first.IsScalar())
             return QStringLiteral("a field name must be a plain word (line %1)").arg(lineOf(it->first));
-        const QString name = it->first.text();
-        bool known = false;
-        for (const char *field : allowed)
-            known = known || name == QLatin1String(field);
-        if (!known)
-            return QStringLiteral("unknown field '%1' (line %2)").arg(name).arg(lineOf(it->first));
-        if (seen.contains(name))
-            return QStringLiteral("field '%1' is given twice (line %2)").arg(name).arg(lineOf(it->first));
-        seen.insert(name);
+        const std::string name = it->first.Scalar();
+        int index = 0;
+        for (const char *field : allowed) {
+            if (name == field)
+                break;
+            ++index;
+        }
+        if (index == int(allowed.size()))
+            return QStringLiteral("unknown field '%1' (line %2)").arg(it->first.text()).arg(lineOf(it->first));
+        if (seen & (std::uint64_t(1) << index))
+            return QStringLiteral("field '%1' is given twice (line %2)").arg(it->first.text()).arg(lineOf(it->first));
+        seen |= std::uint64_t(1) << index;
     }
     return {};
 }

@@ -7,8 +7,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <yaml-cpp/yaml.h>
-
 #include <cerrno>
 #include <csignal>
 #include <pthread.h>
@@ -24,6 +22,9 @@ namespace {
 // a date, the merge key "<<" or the value key "=".
 bool yaml11WouldMisread(const QString &plain)
 {
+    // Each of those is short or starts with a digit or a sign; most texts are neither.
+    if (plain.size() > 5 && !plain.front().isDigit() && !QStringLiteral("+-.~<=").contains(plain.front()))
+        return false;
     static const QRegularExpression special(QStringLiteral(
         "^(?:"
         "y|Y|yes|Yes|YES|n|N|no|No|NO|true|True|TRUE|false|False|FALSE|on|On|ON|off|Off|OFF"
@@ -36,18 +37,62 @@ bool yaml11WouldMisread(const QString &plain)
     return special.match(plain).hasMatch();
 }
 
-// One scalar as yaml-cpp would write it: plain when that reads back the same
-// here and in YAML 1.1 readers, quoted otherwise.
+// A character that must not stand in a plain scalar: controls, line breaks of
+// any kind (YAML 1.1 counts NEL and the Unicode separators), the byte-order mark.
+bool needsEscape(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F) || u == 0x2028 || u == 0x2029 || u == 0xFEFF
+           || u == 0xFFFE || u == 0xFFFF;
+}
+
+// True when `value` reads back as the same text written plain, in a block
+// context, by a YAML 1.1 or 1.2 reader.
+bool fitsPlain(const QString &value)
+{
+    if (value.isEmpty() || value.front().isSpace() || value.back().isSpace())
+        return false;
+    if (QStringLiteral("-?:,[]{}#&*!|>'\"%@`").contains(value.front()))
+        return false;
+    if (value.endsWith(QLatin1Char(':')) || value.contains(QStringLiteral(": ")) || value.contains(QStringLiteral(" #"))
+        || value.contains(QStringLiteral(":\t")) || value.contains(QStringLiteral("\t#")))
+        return false;
+    for (const QChar c : value)
+        if (needsEscape(c) || c == QLatin1Char('\t'))
+            return false;
+    static const QRegularExpression yaml12(QStringLiteral("^(?:[-+]?0o[0-7]+|[-+]?\\.[0-9]+(?:[eE][-+]?[0-9]+)?|[-+]?[0-9]+(?:\\.[0-9]*)?(?:[eE][-+]?[0-9]+)?)$"));
+    if (yaml11WouldMisread(value))
+        return false;
+    return !(value.front().isDigit() || QStringLiteral("+-.").contains(value.front())) || !yaml12.match(value).hasMatch();
+}
+
+// One scalar: plain when every YAML reader reads that back the same, double-quoted otherwise.
 QString scalar(const QString &value)
 {
-    YAML::Emitter out;
-    out << value.toStdString();
-    const QString plain = QString::fromStdString(out.c_str());
-    if (plain.isEmpty() || plain.front() == QLatin1Char('"') || plain.front() == QLatin1Char('\'') || !yaml11WouldMisread(plain))
-        return plain;
-    YAML::Emitter quoted;
-    quoted << YAML::DoubleQuoted << value.toStdString();
-    return QString::fromStdString(quoted.c_str());
+    if (fitsPlain(value))
+        return value;
+    QString out;
+    out.reserve(value.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'"': out += QStringLiteral("\\\""); break;
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\t': out += QStringLiteral("\\t"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        case 0x85: out += QStringLiteral("\\N"); break;
+        case 0x2028: out += QStringLiteral("\\L"); break;
+        case 0x2029: out += QStringLiteral("\\P"); break;
+        default:
+            if (needsEscape(c))
+                out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
 }
 
 // A literal block ("|-") keeps a text exactly only when its indentation can be
@@ -60,7 +105,7 @@ bool fitsLiteralBlock(const QString &text)
         if (!line.isEmpty() && line.trimmed().isEmpty())
             return false;
         for (const QChar c : line)
-            if (c.category() == QChar::Other_Control && c != QLatin1Char('\t'))
+            if (needsEscape(c) && c != QLatin1Char('\t'))
                 return false;
     }
     return true;
@@ -168,15 +213,23 @@ void removeAbandonedStaging(const QString &parent, const QString &name)
 
 } // namespace
 
-bool writeTextFile(const QString &file, const QString &text, QString *error)
+bool writeFileWith(const QString &file, const std::function<bool(QIODevice *)> &write, QString *error)
 {
     const SignalsHeld held;
     QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && out.write(text.toUtf8()) >= 0 && out.commit())
+    if (out.open(QIODevice::WriteOnly) && write(&out) && out.commit())
         return true;
     if (error)
         *error = QStringLiteral("%1: cannot be written: %2").arg(file, out.errorString());
     return false;
+}
+
+bool writeTextFile(const QString &file, const QString &text, QString *error)
+{
+    return writeFileWith(file, [&](QIODevice *out) {
+        const QByteArray bytes = text.toUtf8();
+        return out->write(bytes) == bytes.size();
+    }, error);
 }
 
 bool folderMayBeWritten(const QString &dir, QString *error)

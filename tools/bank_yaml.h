@@ -4,8 +4,10 @@
 
 #include <QList>
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // Writes banks, categories and test information as the YAML files of content/
@@ -40,5 +42,7 @@ bool writeFolder(const QString &dir, const QList<OutputFile> &files, QString *er
 
 // Writes `text` to `file` through a temporary file renamed when complete.
 bool writeTextFile(const QString &file, const QString &text, QString *error);
+// The same with the bytes `write` puts into the device it is given (false: it failed).
+bool writeFileWith(const QString &file, const std::function<bool(QIODevice *)> &write, QString *error);
 
 } // namespace quizdesk::bank

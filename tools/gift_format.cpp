@@ -2,6 +2,7 @@
 
 #include "tools/html_text.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -125,8 +126,13 @@ private:
     QString text(std::size_t from, std::size_t to) const
     {
         QString out;
-        for (std::size_t i = from; i < to && i < m_s.size(); ++i)
-            out += m_s[i].c;
+        to = std::min(to, m_s.size());
+        if (from >= to)
+            return out;
+        out.resize(qsizetype(to - from));
+        QChar *data = out.data();
+        for (std::size_t i = from; i < to; ++i)
+            *data++ = m_s[i].c;
         return out;
     }
 
@@ -206,7 +212,8 @@ QString kindProblem(const QuestionParser::Parsed &p)
         return QStringLiteral("more than one answer block");
     if (block.isEmpty())
         return QStringLiteral("essay question (empty answer block)");
-    if (QRegularExpression(QStringLiteral("^(T|F|TRUE|FALSE)\\s*(#|$)")).match(block).hasMatch())
+    static const QRegularExpression trueFalse(QStringLiteral("^(T|F|TRUE|FALSE)\\s*(#|$)"));
+    if (trueFalse.match(block).hasMatch())
         return QStringLiteral("true/false question");
     if (block.startsWith(QLatin1Char('#')) && !block.startsWith(QStringLiteral("####")))
         return QStringLiteral("numerical question");
@@ -467,9 +474,15 @@ bool parseGift(const QString &text, const QString &file, int exam, ImportedBank 
     return source.open(error) && parseGift(source, exam, result, error);
 }
 
-QString giftText(const Bank &bank, const std::vector<Category> &categories, const QString &comment)
+bool writeGift(QIODevice *device, const Bank &bank, const std::vector<Category> &categories, const QString &comment)
 {
     QString out;
+    // Written a piece at a time: a large bank is never held twice.
+    auto flush = [&]() {
+        const QByteArray bytes = out.toUtf8();
+        out.clear();
+        return device->write(bytes) == bytes.size();
+    };
     for (const QString &line : comment.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         out += QStringLiteral("// ") + line + QLatin1Char('\n');
     int category = -1;
@@ -498,8 +511,19 @@ QString giftText(const Bank &bank, const std::vector<Category> &categories, cons
             out += QStringLiteral("\t%1%2\n").arg(mark, written(q.answers[i]));
         }
         out += QStringLiteral("\t####%1\n}\n").arg(written(q.explanation));
+        if (out.size() > 64 * 1024 && !flush())
+            return false;
     }
-    return out;
+    return flush();
+}
+
+QString giftText(const Bank &bank, const std::vector<Category> &categories, const QString &comment)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeGift(&buffer, bank, categories, comment);
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace quizdesk::bank

@@ -23,7 +23,10 @@ bool parseGift(ImportSource &source, int exam, ImportedBank *result, QString *er
 // The same over text in memory, named `file` in messages.
 bool parseGift(const QString &text, const QString &file, int exam, ImportedBank *result, QString *error);
 
-// The bank as GIFT, every question with its title, category, key and explanation.
+// Writes the bank as GIFT to `out` as UTF-8, every question with its title,
+// category, key and explanation. Returns false when a write fails.
+bool writeGift(QIODevice *out, const Bank &bank, const std::vector<Category> &categories, const QString &comment);
+// The same as text.
 QString giftText(const Bank &bank, const std::vector<Category> &categories, const QString &comment);
 
 } // namespace quizdesk::bank

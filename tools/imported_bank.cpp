@@ -170,16 +170,19 @@ QString categoryNameFromPath(const QString &path)
 
 QString withoutControlCharacters(const QString &text, bool *changed)
 {
+    auto control = [](QChar c) {
+        const char16_t u = c.unicode();
+        return ((u < 0x20 || (u >= 0x7F && u <= 0x9F)) && u != u'\n' && u != u'\t') || u == 0xFFFE || u == 0xFFFF;
+    };
+    if (std::none_of(text.begin(), text.end(), control))
+        return text;
+    if (changed)
+        *changed = true;
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        const bool control = (c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
-                             || c == QChar(0xFFFE) || c == QChar(0xFFFF);
-        if (!control)
+    for (const QChar c : text)
+        if (!control(c))
             out += c;
-        else if (changed)
-            *changed = true;
-    }
     return out;
 }
 

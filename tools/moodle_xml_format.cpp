@@ -401,10 +401,20 @@ bool parseMoodleXml(const QByteArray &bytes, const QString &file, int exam, Impo
     return source.open(error) && parseMoodleXml(source, exam, result, error);
 }
 
-QString moodleXmlText(const Bank &bank, const std::vector<Category> &categories, const QString &comment)
+bool writeMoodleXml(QIODevice *device, const Bank &bank, const std::vector<Category> &categories, const QString &comment)
 {
-    QString text;
-    QXmlStreamWriter out(&text);
+    // To the device in pieces of some kilobytes: a large bank is never held
+    // twice, and the device is not called for every tag.
+    QByteArray piece;
+    QBuffer buffer(&piece);
+    buffer.open(QIODevice::WriteOnly);
+    bool written = true;
+    auto flush = [&]() {
+        written = written && device->write(piece) == piece.size();
+        buffer.buffer().clear();
+        buffer.seek(0);
+    };
+    QXmlStreamWriter out(&buffer);
     out.setAutoFormatting(true);
     out.setAutoFormattingIndent(2);
     out.writeStartDocument();
@@ -418,10 +428,22 @@ QString moodleXmlText(const Bank &bank, const std::vector<Category> &categories,
             writeCategory(out, categories.at(std::size_t(category)));
         }
         writeQuestion(out, q);
+        if (piece.size() > 64 * 1024)
+            flush();
     }
     out.writeEndElement();
     out.writeEndDocument();
-    return text;
+    flush();
+    return written && !out.hasError();
+}
+
+QString moodleXmlText(const Bank &bank, const std::vector<Category> &categories, const QString &comment)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeMoodleXml(&buffer, bank, categories, comment);
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace quizdesk::bank

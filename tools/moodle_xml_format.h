@@ -25,6 +25,9 @@ bool parseMoodleXml(ImportSource &source, int exam, ImportedBank *result, QStrin
 // The same over bytes in memory, named `file` in messages.
 bool parseMoodleXml(const QByteArray &bytes, const QString &file, int exam, ImportedBank *result, QString *error);
 
+// Writes the bank as Moodle XML (UTF-8) to `out`; false when a write fails.
+bool writeMoodleXml(QIODevice *out, const Bank &bank, const std::vector<Category> &categories, const QString &comment);
+// The same as text.
 QString moodleXmlText(const Bank &bank, const std::vector<Category> &categories, const QString &comment);
 
 } // namespace quizdesk::bank

@@ -140,7 +140,7 @@ int importMdb(const Arguments &args)
 }
 
 using Parser = bool (*)(ImportSource &, int, ImportedBank *, QString *);
-using Writer = QString (*)(const Bank &, const std::vector<Category> &, const QString &);
+using Writer = bool (*)(QIODevice *, const Bank &, const std::vector<Category> &, const QString &);
 
 // Pictures an import brought: each must fit the edition's exhibit box, or `check` refuses it.
 void notePictureSizes(const ImportedBank &imported, Edition edition, QStringList *notes)
@@ -239,8 +239,8 @@ int exportQuizFormat(const Arguments &args, Writer write)
                                        [](const Question &q) { return q.explanation.isEmpty(); });
     if (without > 0)
         say(QStringLiteral("warning: %1 questions have no explanation; they are written without one").arg(without));
-    const QString text = write(bank, categories, QStringLiteral("Exported from %1 by quizdesk-bank").arg(QFileInfo(file).fileName()));
-    if (!writeTextFile(output, text, &error))
+    const QString comment = QStringLiteral("Exported from %1 by quizdesk-bank").arg(QFileInfo(file).fileName());
+    if (!writeFileWith(output, [&](QIODevice *out) { return write(out, bank, categories, comment); }, &error))
         return refuse(error);
     say(QStringLiteral("%1: %2 questions").arg(output).arg(bank.questions.size()));
     return 0;
@@ -294,8 +294,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("import-gift"), {kImportOptions, [](const Arguments &a) { return importQuizFormat(a, parseGift); }}},
         {QStringLiteral("import-aiken"), {kImportOptions, [](const Arguments &a) { return importQuizFormat(a, parseAiken); }}},
         {QStringLiteral("import-moodle-xml"), {kImportOptions, [](const Arguments &a) { return importQuizFormat(a, parseMoodleXml); }}},
-        {QStringLiteral("export-gift"), {{}, [](const Arguments &a) { return exportQuizFormat(a, giftText); }}},
-        {QStringLiteral("export-moodle-xml"), {{}, [](const Arguments &a) { return exportQuizFormat(a, moodleXmlText); }}},
+        {QStringLiteral("export-gift"), {{}, [](const Arguments &a) { return exportQuizFormat(a, writeGift); }}},
+        {QStringLiteral("export-moodle-xml"), {{}, [](const Arguments &a) { return exportQuizFormat(a, writeMoodleXml); }}},
     };
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
