@@ -9,6 +9,7 @@
 #include "exam/exam_session.h"
 #include "exam/exam_state.h"
 #include "exam/exam_statements.h"
+#include "exam/question_overview.h"
 #include "exam/question_draw.h"
 #include "platform/clock.h"
 #include "platform/data_location.h"
@@ -69,6 +70,10 @@ const ControlSpec kControls[] = {
     {"Check4", Kind::CheckBox, "", {105, 5880, 375, 495}, {}, kNoColour, kLightGrey},
     {"Option4", Kind::OptionButton, "", {90, 5970, 375, 375}, {}, kNoColour, kLightGrey},
     {"text2_5", Kind::TextBox, "", {585, 6000, 9735, 855}, kAnswerFont, 0x00000040u, kWhite, kAnswerFlags},
+    // Under Show Answer Now !, clear of every other control; listed here so
+    // that Tab reaches them right after the choices.
+    {"chkFlag", Kind::CheckBox, "Flag for &Review", {7785, 7680, 1455, 300}},
+    {"cmdOverview", Kind::Button, "&Overview", {9285, 7650, 1035, 375}},
     {"cmdEndExam", Kind::Button, "&End Exam", {2385, 6960, 5175, 495}},
     {"Command1", Kind::Button, "Show Answer Now !", {7785, 6975, 2535, 615}},
     {"cmdPrevQ", Kind::Button, "&Previous Question", {2385, 7440, 2535, 495}},
@@ -189,6 +194,7 @@ Form211::Form211() : FormBase(QStringLiteral("Form211"), Placement::Maximized)
     setupAnswerControls();
     setupNavigation();
     setupClock();
+    setupReviewAids();
     setupAccessibility();
 }
 
@@ -250,6 +256,65 @@ void Form211::setupNavigation()
     connect(exhibit, &PictureBox::clicked, this, &Form211::Picture1_Click);
 }
 
+void Form211::setupReviewAids()
+{
+    m_flag = m_controls.checkBox(QStringLiteral("chkFlag"));
+    connect(m_flag, &QCheckBox::clicked, this, &Form211::flagClicked);
+    m_overview = m_controls.button(QStringLiteral("cmdOverview"));
+    m_overview->setAccessibleDescription(QStringLiteral("Lists every question with its state and flag"));
+    connect(m_overview, &QPushButton::clicked, this, &Form211::openOverview);
+}
+
+void Form211::openOverview()
+{
+    if (!m_timer1->isActive() || !m_iis->hasCurrent())
+        return; // paused: the questions are not for looking at now
+    m_binding->submit(); // the marks on screen count in the overview
+    windows().show(QStringLiteral("frmOverview"));
+}
+
+QList<QuestionState> Form211::questionStates(QString *error) const
+{
+    QList<QuestionState> states;
+    QHash<int, int> asked;
+    if (!readAskedCounts(platform::databasePath(), examState().SelectedExam, &asked, error))
+        return states;
+    const int type = m_iis->fieldIndex(QStringLiteral("question_type"));
+    const int id = m_iis->fieldIndex(QStringLiteral("tblrandom.ID"));
+    for (int row = 0; row < m_iis->recordCount(); ++row) {
+        int ticks = 0;
+        for (int k = 1; k <= 4; ++k)
+            ticks += m_iis->value(row, m_iis->fieldIndex(QStringLiteral("correctanswer%1").arg(k))).toInt() != 0 ? 1 : 0;
+        QuestionState question;
+        question.number = row + 1;
+        question.questionId = m_iis->value(row, id).toInt();
+        const bool single = m_iis->value(row, type).toString() == QLatin1String("single_answer");
+        question.state = answerState(ticks, single, asked.value(question.questionId, 1));
+        question.flagged = attemptLog().isFlagged(question.questionId);
+        states << question;
+    }
+    return states;
+}
+
+// A jump from the overview: the marks of the question left are stored, and
+// the window shows the question as Next and Previous would have left it.
+void Form211::goToQuestion(int row)
+{
+    if (row < 0 || row >= m_iis->recordCount())
+        return;
+    m_iis->moveTo(row);
+    applyAnswerControlRule();
+    examState().QuestionNumber = row + 1;
+    showQuestionNumber();
+    showQuestionAids();
+    announceQuestion(m_controls.label(QStringLiteral("LblRec_Count")), m_controls.widget(QStringLiteral("text2_0")));
+    tellUnsavedAnswers();
+}
+
+int Form211::currentRow() const { return m_iis->currentRow(); }
+
+QString Form211::timeLeftText() const { return m_controls.label(QStringLiteral("lblClock"))->text(); }
+
 void Form211::setupClock()
 {
     m_timer1 = new QTimer(this);
@@ -278,8 +343,7 @@ void Form211::onLoad()
     if (!m_iis->hasCurrent())
         examSession().abandon(); // no question, no attempt to record
     applyAnswerControlRule();
-    examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
-    showExhibitButton();
+    showQuestionAids();
     // The question is what the candidate reads first; Tab goes on to the choices.
     m_controls.widget(QStringLiteral("text2_0"))->setFocus();
     m_opening = false;
@@ -401,6 +465,27 @@ void Form211::showQuestionNumber()
     m_controls.label(QStringLiteral("LblRec_Count"))->setText(QString::number(examState().QuestionNumber));
 }
 
+// What goes with the question on screen besides its texts and marks: its
+// exhibit button and its flag.
+void Form211::showQuestionAids()
+{
+    examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
+    showExhibitButton();
+    m_flag->setChecked(attemptLog().isFlagged(currentQuestionId()));
+}
+
+int Form211::currentQuestionId() const { return m_iis->value(QStringLiteral("tblrandom.ID")).toInt(); }
+
+void Form211::flagClicked(bool flagged)
+{
+    if (!m_iis->hasCurrent()) {
+        m_flag->setChecked(false);
+        return;
+    }
+    attemptLog().setFlagged(currentQuestionId(), flagged);
+    m_iis->writeCompanionNow();
+}
+
 void Form211::showExhibitButton()
 {
     QWidget *exhibit = m_controls.widget(QStringLiteral("Picture1"));
@@ -420,8 +505,7 @@ void Form211::CmdNextQ_Click()
         --examState().QuestionNumber;
         showQuestionNumber();
     }
-    examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
-    showExhibitButton();
+    showQuestionAids();
     announceQuestion(m_controls.label(QStringLiteral("LblRec_Count")), m_controls.widget(QStringLiteral("text2_0")));
     tellUnsavedAnswers();
 }
@@ -438,8 +522,7 @@ void Form211::cmdPrevQ_Click()
         ++examState().QuestionNumber;
         showQuestionNumber();
     }
-    examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
-    showExhibitButton();
+    showQuestionAids();
     announceQuestion(m_controls.label(QStringLiteral("LblRec_Count")), m_controls.widget(QStringLiteral("text2_0")));
     tellUnsavedAnswers();
 }
@@ -508,6 +591,8 @@ void Form211::LblPause_Click()
         startClock();
     attemptLog().notePause(wasRunning, platform::clock().now());
     m_iis->writeCompanionNow();
+    m_overview->setEnabled(!wasRunning);
+    m_overview->setToolTip(wasRunning ? QStringLiteral("Restart the timer to see the overview") : QString());
     m_controls.label(QStringLiteral("LblPause"))->setText(wasRunning ? QStringLiteral("Restart Timer") : QStringLiteral("Pause Timer"));
 }
 
@@ -540,6 +625,7 @@ void Form211::Timer1_Timer()
     m_elapsed += secondsSinceLastTick();
     QLabel *clock = m_controls.label(QStringLiteral("lblClock"));
     clock->setText(clockText(remainingSeconds(limit, m_elapsed)));
+    emit timeLeftChanged(clock->text());
     for (const auto &warning : kTimeWarnings)
         if (limit - before > warning.seconds && limit - m_elapsed <= warning.seconds)
             announce(clock, QString::fromUtf8(warning.text));
@@ -599,6 +685,7 @@ void Form211::finishExam(bool mayStay)
     if (m_ending || !isLoaded())
         return;
     m_ending = true;
+    windows().unload(QStringLiteral("frmOverview")); // time-up may come while it is open
     const int onScreen = m_iis->currentRow();
     m_iis->moveFirst();
     m_iis->moveLast();
@@ -606,8 +693,7 @@ void Form211::finishExam(bool mayStay)
         // Back on the question the candidate left.
         m_iis->moveTo(onScreen);
         applyAnswerControlRule();
-        examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
-        showExhibitButton();
+        showQuestionAids();
         m_ending = false;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/store_failure.h"
+#include "exam/question_overview.h"
 #include "exam/session_checkpoint.h"
 #include "shell/form_base.h"
 
@@ -16,6 +17,7 @@ class RecordView;
 } // namespace quizdesk::data
 
 class QCheckBox;
+class QPushButton;
 class QTimer;
 class QRadioButton;
 
@@ -26,6 +28,22 @@ class Form211 : public quizdesk::ui::FormBase {
     Q_OBJECT
 public:
     Form211();
+
+    // For the exam overview: every drawn question's state in exam order
+    // (empty with `error` set when the key cannot be read), a jump to one of
+    // them, the time left as the clock shows it, and End Exam.
+    QList<quizdesk::QuestionState> questionStates(QString *error) const;
+    void goToQuestion(int row);
+    int currentRow() const;
+    QString timeLeftText() const;
+    // Ends the exam: stores the marks of the question on screen, shows the
+    // score sheet and unloads this window. Runs at most once per loading.
+    // Answers that still cannot be stored are told first; End Exam and the
+    // close box then let the candidate go back to the exam instead.
+    void endExam();
+
+signals:
+    void timeLeftChanged(const QString &text);
 
 protected:
     void onLoad() override;
@@ -47,6 +65,12 @@ private:
     void applyAnswerControlRule();
     void showQuestionNumber();
     void showExhibitButton();
+    void showQuestionAids();
+    int currentQuestionId() const;
+
+    void setupReviewAids();
+    void flagClicked(bool flagged);
+    void openOverview();
 
     void optionClicked(int choice);
     // Keys 1 to 4 and A to D: ticks or clears the box of that choice, or
@@ -61,11 +85,6 @@ private:
     void startClock();
     qint64 secondsSinceLastTick();
 
-    // Ends the exam: stores the marks of the question on screen, shows the
-    // score sheet and unloads this window. Runs at most once per loading.
-    // Answers that still cannot be stored are told first; End Exam and the
-    // close box then let the candidate go back to the exam instead.
-    void endExam();
     void endExamAtTimeUp();
     void finishExam(bool mayStay);
 
@@ -90,4 +109,6 @@ private:
     bool m_ending = false;
     std::array<QCheckBox *, 4> m_checks{};
     std::array<QRadioButton *, 4> m_options{};
+    QCheckBox *m_flag = nullptr;
+    QPushButton *m_overview = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "results/wrong_answer_window.h"
 
 #include "editions/edition.h"
+#include "exam/attempt_log.h"
 #include "exam/exam_state.h"
 #include "platform/message_box.h"
 #include "results/scoring.h"
@@ -11,6 +12,7 @@
 #include "shell/window_registry.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -111,6 +113,23 @@ void WrongAnswerWindow::buildControls()
             if (qstrcmp(row.name, "Picture1") == 0)
                 row = demoExhibitControl(row.place);
     buildFrom(rows);
+    // Beside the heading: the candidate flagged this question for review.
+    auto *flagged = new QLabel(QStringLiteral("Flagged"), this);
+    flagged->setObjectName(QStringLiteral("lblFlagged"));
+    flagged->setGeometry(twipsToPixels(Place{7080, 240, 1455, 255}));
+    flagged->setFont(fontFromTable(Font{"MS Sans Serif", 9.75, true}, font()));
+    QPalette palette = flagged->palette();
+    palette.setColor(QPalette::WindowText, colourFromTable(0x000050A0u));
+    flagged->setPalette(palette);
+    flagged->hide();
+    m_controls.add(flagged);
+}
+
+void WrongAnswerWindow::showFlag()
+{
+    // The first field of the view is the question's ID.
+    const bool flagged = m_iis.hasCurrent() && attemptLog().isFlagged(m_iis.value(m_iis.currentRow(), 0).toInt());
+    m_controls.widget(QStringLiteral("lblFlagged"))->setVisible(flagged);
 }
 
 void WrongAnswerWindow::setupView()
@@ -190,6 +209,7 @@ void WrongAnswerWindow::onLoad()
     // With no wrong answer these moves find nothing and the window stays empty.
     m_iis.moveLast();
     m_iis.moveFirst();
+    showFlag();
     describeExhibit(exhibitControl(), m_iis.hasCurrent() ? m_iis.value(QStringLiteral("diagram1")) : QVariant());
 }
 
@@ -200,6 +220,7 @@ void WrongAnswerWindow::showExhibitControl()
     examState().ExhibitName = m_iis.value(QStringLiteral("diagram1"));
     exhibitControl()->setVisible(examState().hasExhibit());
     describeExhibit(exhibitControl(), examState().ExhibitName);
+    showFlag();
     announceQuestion(nullptr, m_controls.widget(QStringLiteral("Text1")));
 }
 

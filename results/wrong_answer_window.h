@@ -56,6 +56,7 @@ private:
     void showChoice(int choice);
 
     void showExhibitControl();
+    void showFlag();
     QWidget *exhibitControl() const;
 
     void cmdNextQ_Click();

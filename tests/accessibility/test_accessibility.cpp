@@ -356,8 +356,10 @@ private slots:
         for (int i = 0; i < 65 && isSingle(currentId(exam)); ++i)
             pressNext(exam);
         const int id = currentId(exam);
-        QStringList expected{"Text1",   "LblPause", "text2_0", "Check1",     "text2_1",  "Check2",  "text2_2", "Check3",
-                             "text2_4", "Check4",   "text2_5", "cmdEndExam", "Command1", "cmdPrevQ", "CmdNextQ"};
+        // The flag and the overview come right after the choices.
+        QStringList expected{"Text1",   "LblPause", "text2_0", "Check1",  "text2_1",     "Check2",     "text2_2",
+                             "Check3",  "text2_4",  "Check4",  "text2_5", "chkFlag",     "cmdOverview", "cmdEndExam",
+                             "Command1", "cmdPrevQ", "CmdNextQ"};
         // The exhibit button, shown for a question with a picture, comes right after the question.
         if (exam->findChild<QWidget *>(QStringLiteral("Picture1"))->isVisible())
             expected.insert(3, QStringLiteral("Picture1"));

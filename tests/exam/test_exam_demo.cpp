@@ -3,6 +3,8 @@
 #include "support/recorders.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QTableView>
 
 using namespace quizdesk;
 using namespace quizdesk::test;
@@ -53,6 +55,27 @@ private slots:
         QCOMPARE(clock(exam), QStringLiteral("00:00:00"));
         QVERIFY(isShown(QStringLiteral("Form3")));
         QVERIFY(!exam->isLoaded());
+    }
+
+    // The demo has the flag and the overview too, over its 20 questions.
+    void flagAndOverviewOverTwentyQuestions()
+    {
+        FixtureBank bank;
+        addExamQuestions(bank, 1, 30);
+        DialogRecorder dialogs;
+        ui::windows().show(QStringLiteral("Form1"));
+        ui::FormBase *exam = openExam();
+        clickChoice(exam, QStringLiteral("chkFlag"));
+        next(exam);
+        click(exam, "cmdOverview");
+        ui::FormBase *view = ui::windows().find(QStringLiteral("frmOverview"));
+        QVERIFY(view && view->isVisible());
+        QCOMPARE(control<QTableView>(view, "grdQuestions")->model()->rowCount(), 20);
+        QCOMPARE(control<QLabel>(view, "lblCounts")->text(), QStringLiteral("0 answered, 0 incomplete, 20 not answered, 1 flagged"));
+        click(view, "cmdClose");
+        QVERIFY(!view->isVisible());
+        previous(exam);
+        QVERIFY(control<QCheckBox>(exam, "chkFlag")->isChecked());
     }
 
     void exhibitOpensOverTheExam()

@@ -30,6 +30,7 @@ private slots:
     void scoreIsRecordedWhenTheCategoriesCannotBeRead();
     void resumeTakesUpWhereTheExamStood();
     void declinedResumeIsRecordedAsNotFinished();
+    void flagsReachTheHistoryAndTheReview();
 };
 
 namespace {
@@ -294,6 +295,50 @@ void ExamSessionTest::declinedResumeIsRecordedAsNotFinished()
     ui::offerInterruptedExam();
     QVERIFY(dialogs.messages.isEmpty());
     QVERIFY(examSession().prepareExam(1, &error));
+}
+
+// A question flagged during the exam is flagged in the history and marked
+// "Flagged" when its wrong answer is reviewed.
+void ExamSessionTest::flagsReachTheHistoryAndTheReview()
+{
+    FixtureBank fixture(3);
+    fixture.addSimpleQuestions(1, 65);
+    DialogRecorder dialogs;
+    ui::windows().show(QStringLiteral("Form1"));
+    ui::FormBase *exam = startFromMenu(1, dialogs, QStringLiteral("Bob"));
+    const int flagged = questionOnScreen(exam);
+    choose(exam, (flagged % 4 + 1) % 4 + 1); // a wrong choice
+    QTest::mouseClick(exam->findChild<QWidget *>(QStringLiteral("chkFlag")), Qt::LeftButton, {}, QPoint(6, 6));
+    click(exam, "CmdNextQ");
+    const int plain = questionOnScreen(exam);
+    choose(exam, (plain % 4 + 1) % 4 + 1);
+    click(exam, "cmdEndExam");
+    ui::FormBase *sheet = visibleWindow("Form3");
+    QVERIFY(sheet);
+
+    QString error;
+    history::HistoryStore store(history::historyFilePath());
+    QVERIFY(store.open(&error));
+    const QList<history::AnswerRecord> answers = store.answers(recordedAttempts().last().id, &error);
+    QCOMPARE(answers.size(), 65);
+    for (const history::AnswerRecord &answer : answers)
+        QCOMPARE(answer.flagged, answer.questionId == flagged);
+
+    click(sheet, "CmdAnswers");
+    ui::FormBase *review = visibleWindow("Form41");
+    QVERIFY(review);
+    auto *label = review->findChild<QLabel *>(QStringLiteral("lblFlagged"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("Flagged"));
+    // Every question but one of the 65 was answered wrongly or not at all;
+    // exactly one of them is shown as flagged.
+    int shownFlagged = 0;
+    for (int i = 0; i < 64; ++i) {
+        shownFlagged += label->isVisible() ? 1 : 0;
+        click(review, "cmdNextQ");
+    }
+    shownFlagged += label->isVisible() ? 1 : 0;
+    QCOMPARE(shownFlagged, 1);
 }
 
 QTEST_MAIN(ExamSessionTest)
