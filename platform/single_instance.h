@@ -10,8 +10,9 @@ class QLocalServer;
 
 // One running copy of the program per data folder: every copy works on the
 // same database file, and two would clear each other's marks. A lock file in
-// the data folder says who runs; a local socket named after that folder lets
-// a later start ask the running copy to come to the front.
+// the data folder says who runs; a local socket named after that folder, in
+// the user's own runtime folder, lets a later start ask the running copy to
+// come to the front. Either end talks only to a peer of the same user.
 namespace quizdesk::platform {
 
 class SingleInstance : public QObject {

@@ -1,12 +1,21 @@
 #include "shell/display_check.h"
 #include "support/fixture_bank.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
+#include <grp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quizdesk;
 
@@ -118,6 +127,73 @@ QString xdotool(const QString &display, const QStringList &arguments)
     return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
 }
 
+// A listener of the user nobody at `path`, in a process of its own, counting
+// the connections it is offered (readable through connections()).
+class ForeignListener {
+public:
+    explicit ForeignListener(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        ::unlink(name.constData());
+        if (::pipe(m_report) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid != 0)
+            return;
+        // The child: only plain system calls from here on.
+        ::close(m_report[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, name.constData(), sizeof(address.sun_path) - 1);
+        // Open to anyone, as a listener that wants to be reached makes it.
+        if (::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::chmod(name.constData(), 0777) != 0 || ::listen(server, 4) != 0)
+            ::_exit(3);
+        (void)::write(m_report[1], "L", 1); // listening
+        for (;;) {
+            const int client = ::accept(server, nullptr, nullptr);
+            if (client >= 0) {
+                (void)::write(m_report[1], "C", 1);
+                ::close(client);
+            }
+        }
+    }
+    ~ForeignListener()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_report[0]);
+        ::close(m_report[1]);
+    }
+    // Waits until the child listens; false when it could not.
+    bool listening() { return m_pid > 0 && take().startsWith('L'); }
+    int connections() { return int(take().count('C')); }
+
+private:
+    QByteArray take()
+    {
+        QByteArray got;
+        pollfd wait {m_report[0], POLLIN, 0};
+        while (::poll(&wait, 1, got.isEmpty() && m_waitFirst ? kStartMs : 0) > 0) {
+            char byte = 0;
+            if (::read(m_report[0], &byte, 1) != 1)
+                break;
+            got += byte;
+        }
+        m_waitFirst = false;
+        return got;
+    }
+
+    pid_t m_pid = -1;
+    int m_report[2] = {-1, -1};
+    bool m_waitFirst = true;
+};
+
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -129,6 +205,7 @@ private slots:
     void staleLockOfAKilledCopyIsTakenOver();
     void unreadableLockIsTakenOverOrNamed_data();
     void unreadableLockIsTakenOverOrNamed();
+    void anotherUsersListenerHearsNothing();
 };
 
 void TestSingleInstance::noDisplaySaysSoInOneLine_data()
@@ -258,6 +335,52 @@ void TestSingleInstance::unreadableLockIsTakenOverOrNamed()
              said.constData());
     QCOMPARE(first.state(), QProcess::Running);
     QCOMPARE(readAll(lockFile), content); // the running copy's lock is left alone
+}
+
+// Earlier versions listened in the shared temporary folder under a name any
+// local user can compute from the data folder's path, and so take first.
+// Such a listener of another user is never asked anything, and the second
+// start is still refused. The candidate is an ordinary user (daemon, as
+// root could remove the other user's socket), the other user is nobody.
+void TestSingleInstance::anotherUsersListenerHearsNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as two other users");
+    constexpr uid_t kCandidate = 1;
+    test::FixtureBank bank;
+    ProgramCopy program(bank);
+    for (const QString &path : QDir(bank.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        QVERIFY(::chown(QFile::encodeName(QDir(bank.path()).filePath(path)).constData(), kCandidate, kCandidate) == 0);
+    QVERIFY(::chown(QFile::encodeName(bank.path()).constData(), kCandidate, kCandidate) == 0);
+    const QString lockFile = QDir(bank.path()).filePath("quizdesk.lock");
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(lockFile), QCryptographicHash::Sha1).toHex();
+    ForeignListener intruder(QDir(QDir::tempPath()).filePath("quizdesk-" + QString::fromLatin1(hash.left(20))));
+    QVERIFY2(intruder.listening(), "the other user's listener could not be set up");
+
+    QProcessEnvironment env = environment("offscreen");
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("HOME", bank.path());
+    const auto asCandidate = [](QProcess &process) {
+        process.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kCandidate) != 0 || ::setuid(kCandidate) != 0)
+                ::_exit(126);
+        });
+    };
+    QProcess first;
+    Running firstRuns{first};
+    asCandidate(first);
+    start(first, program.path(), env);
+    QVERIFY2(waitForLockOwner(lockFile, first.processId()), first.readAllStandardError().constData());
+    QProcess second;
+    Running secondRuns{second};
+    asCandidate(second);
+    start(second, program.path(), env);
+    QByteArray said;
+    QVERIFY2(QTest::qWaitFor([&] { return (said += second.readAllStandardError()).contains("is already running"); },
+                             kStartMs),
+             said.constData());
+    QCOMPARE(intruder.connections(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
