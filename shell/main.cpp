@@ -4,6 +4,7 @@
 #include "platform/single_instance.h"
 #include "shell/application_identity.h"
 #include "shell/display_check.h"
+#include "shell/installed_files_notice.h"
 #include "shell/window_catalog.h"
 #include "shell/window_registry.h"
 
@@ -95,6 +96,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     platform::setDataLocation(location);
+    quizdesk::ui::watchInstalledFiles(location);
 
     quizdesk::ui::registerAllWindows(quizdesk::ui::windows());
     quizdesk::ui::windows().show(QStringLiteral("Form1"));
