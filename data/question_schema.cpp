@@ -51,6 +51,15 @@ QStringList schemaStatements()
     return statements;
 }
 
+QStringList syllabusStatements()
+{
+    return {QStringLiteral("CREATE TABLE objectives (objective_key TEXT PRIMARY KEY NOT NULL, catid INTEGER NOT NULL, "
+                           "title TEXT NOT NULL, sl_no INTEGER NOT NULL)"),
+            QStringLiteral("CREATE TABLE question_objectives (ID INTEGER PRIMARY KEY NOT NULL, exam INTEGER NOT NULL, "
+                           "objective_key TEXT NOT NULL)"),
+            QStringLiteral("CREATE INDEX question_objectives_by_objective ON question_objectives (objective_key)")};
+}
+
 bool removeLeftoverJournals(const QString &path, QString *error)
 {
     for (const char *suffix : {"-wal", "-shm", "-journal"}) {

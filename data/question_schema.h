@@ -20,6 +20,11 @@ bool removeLeftoverJournals(const QString &path, QString *error);
 
 // The statements that createQuestionDatabase runs, in order.
 QStringList schemaStatements();
+// The syllabus beside the questions: `objectives` (key, category, title, in
+// syllabus order) and `question_objectives` (the objective of each question).
+// Not part of what every question database must hold: a bank imported from
+// an Access file has none, and the program then offers no practice by topic.
+QStringList syllabusStatements();
 
 // Table names of exam n (1 to 3).
 QString answerSheetTable(int exam);   // IIS_Exam1

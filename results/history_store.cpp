@@ -46,11 +46,32 @@ const char *const kVersion4[] = {
     "ALTER TABLE answers ADD COLUMN flagged INTEGER NOT NULL DEFAULT 0",
 };
 
+// Version 5: practice sessions, and each question's box for the practice
+// pick, kept as attempts are recorded (filled here from the answers so far).
+const char *const kVersion5[] = {
+    "ALTER TABLE attempts ADD COLUMN practice TEXT NOT NULL DEFAULT ''",
+    "CREATE TABLE question_boxes (edition TEXT NOT NULL, candidate TEXT NOT NULL, question_id INTEGER NOT NULL, "
+    "box INTEGER NOT NULL, last_answered TEXT NOT NULL, PRIMARY KEY (edition, candidate, question_id))",
+    "INSERT INTO question_boxes (edition, candidate, question_id, box, last_answered) "
+    "SELECT g.edition, g.candidate, g.question_id, "
+    "  CASE WHEN g.last_wrong = g.last_answered THEN 1 "
+    "       ELSE MIN(5, 1 + (SELECT count(*) FROM answers a JOIN attempts t ON t.id = a.attempt_id "
+    "                        WHERE t.edition = g.edition AND t.candidate = g.candidate AND a.question_id = g.question_id "
+    "                          AND a.marked <> '' AND a.show_answer = 0 AND t.finished <> 0 AND a.is_right <> 0 "
+    "                          AND t.ended > COALESCE(g.last_wrong, ''))) END, "
+    "  g.last_answered "
+    "FROM (SELECT t.edition, t.candidate, a.question_id, MAX(t.ended) AS last_answered, "
+    "             MAX(CASE WHEN a.is_right = 0 THEN t.ended END) AS last_wrong "
+    "      FROM answers a JOIN attempts t ON t.id = a.attempt_id "
+    "      WHERE a.marked <> '' AND a.show_answer = 0 AND t.finished <> 0 "
+    "      GROUP BY t.edition, t.candidate, a.question_id) g",
+};
+
 struct Migration {
     std::span<const char *const> statements;
 };
 
-const Migration kMigrations[] = {{kVersion1}, {kVersion2}, {kVersion3}, {kVersion4}};
+const Migration kMigrations[] = {{kVersion1}, {kVersion2}, {kVersion3}, {kVersion4}, {kVersion5}};
 static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
 
 // Times are kept as UTC in ISO form, so that text order is time order.
@@ -208,6 +229,50 @@ bool HistoryStore::migrate(QString *error)
     return true;
 }
 
+// Every answer given without looking at the answer moves its question's
+// box: a wrong one to box 1, a right one up a box. Unanswered questions
+// leave it where it was.
+bool HistoryStore::updateBoxes(QSqlDatabase db, const AttemptRecord &record, QString *error, const QString &what)
+{
+    QSqlQuery box(db);
+    box.prepare(QStringLiteral(
+        "INSERT INTO question_boxes (edition, candidate, question_id, box, last_answered) VALUES (?, ?, ?, ?, ?) "
+        "ON CONFLICT (edition, candidate, question_id) DO UPDATE SET "
+        "box = CASE WHEN excluded.box = 1 THEN 1 ELSE MIN(5, MAX(box, 1) + 1) END, "
+        "last_answered = excluded.last_answered"));
+    for (const AnswerRecord &row : record.answers) {
+        if (row.marked.isEmpty() || row.showAnswer)
+            continue;
+        for (const QVariant &value : {QVariant(record.edition), text(record.candidate), QVariant(row.questionId),
+                                      QVariant(row.right ? 2 : 1), QVariant(timeText(record.ended))})
+            box.addBindValue(value);
+        if (!box.exec()) {
+            *error = failure(what, detailOf(box.lastError()));
+            return false;
+        }
+    }
+    return true;
+}
+
+QHash<int, practice::QuestionBox> HistoryStore::questionBoxes(const QString &edition, const QString &candidate,
+                                                               QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT question_id, box, last_answered FROM question_boxes WHERE edition = ? AND candidate = ?"));
+    query.addBindValue(edition);
+    query.addBindValue(text(candidate));
+    QHash<int, practice::QuestionBox> result;
+    if (!query.exec()) {
+        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+        return result;
+    }
+    while (query.next())
+        result.insert(query.value(0).toInt(), {query.value(1).toInt(), timeFrom(query.value(2))});
+    return result;
+}
+
 bool HistoryStore::addAttempt(AttemptRecord &record, QString *error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -221,12 +286,12 @@ bool HistoryStore::addAttempt(AttemptRecord &record, QString *error)
     QSqlQuery attempt(db);
     attempt.prepare(QStringLiteral(
         "INSERT INTO attempts (edition, exam, candidate, started, ended, seconds_used, score, passed, question_count, "
-        "paused_seconds, pauses, retake, finished) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "paused_seconds, pauses, retake, finished, practice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QVariant &value :
          {QVariant(record.edition), QVariant(record.exam), text(record.candidate), QVariant(timeText(record.started)),
           QVariant(timeText(record.ended)), QVariant(record.secondsUsed), QVariant(record.score), QVariant(int(record.passed)),
           QVariant(record.questionCount), QVariant(record.pausedSeconds), QVariant(record.pauses), QVariant(int(record.retake)),
-          QVariant(int(record.finished))})
+          QVariant(int(record.finished)), text(record.practice)})
         attempt.addBindValue(value);
     if (!attempt.exec()) {
         *error = failure(what, detailOf(attempt.lastError()));
@@ -259,6 +324,8 @@ bool HistoryStore::addAttempt(AttemptRecord &record, QString *error)
             return false;
         }
     }
+    if (record.finished && !updateBoxes(db, record, error, what))
+        return false;
     if (!transaction.commit(&sqlError)) {
         *error = failure(what, detailOf(sqlError));
         return false;
@@ -273,7 +340,7 @@ QList<AttemptRecord> HistoryStore::attempts(const QString &edition, QString *err
     query.prepare(QStringLiteral(
         "SELECT t.id, t.exam, t.candidate, t.started, t.ended, t.seconds_used, t.score, t.passed, t.question_count, "
         "t.paused_seconds, t.pauses, t.retake, (SELECT count(*) FROM answers a WHERE a.attempt_id = t.id AND a.show_answer <> 0), "
-        "t.finished "
+        "t.finished, t.practice "
         "FROM attempts t WHERE t.edition = ? ORDER BY t.ended, t.id"));
     query.addBindValue(edition);
     QList<AttemptRecord> result;
@@ -298,6 +365,7 @@ QList<AttemptRecord> HistoryStore::attempts(const QString &edition, QString *err
         record.retake = query.value(11).toInt() != 0;
         record.showAnswerCount = query.value(12).toInt();
         record.finished = query.value(13).toInt() != 0;
+        record.practice = query.value(14).toString();
         result.append(record);
     }
     return result;
@@ -420,6 +488,7 @@ bool HistoryStore::deleteHistory(const QString &edition, QString *error)
     const QString ofEdition = QStringLiteral("(SELECT id FROM attempts WHERE edition = ?)");
     for (const QString &statement : {QStringLiteral("DELETE FROM answers WHERE attempt_id IN ") + ofEdition,
                                      QStringLiteral("DELETE FROM category_results WHERE attempt_id IN ") + ofEdition,
+                                     QStringLiteral("DELETE FROM question_boxes WHERE edition = ?"),
                                      QStringLiteral("DELETE FROM attempts WHERE edition = ?")}) {
         QSqlQuery query(db);
         query.prepare(statement);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "exam/practice_pick.h"
+
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -44,6 +47,9 @@ struct AttemptRecord {
     // False for an exam cut short and never scored: listed, but no sample of
     // the candidate's knowledge (no score, no readiness, no retake).
     bool finished = true;
+    // A practice session: "exam" or "study" (its mode) and what it was
+    // drawn from; empty for exams and retakes.
+    QString practice;
     int showAnswerCount = 0; // filled when read back
     QList<CategoryRecord> categories;
     QList<AnswerRecord> answers;
@@ -70,7 +76,7 @@ constexpr int kReadyPercent = 76;
 // (or an empty list) and sets `error` to a sentence for the candidate.
 class HistoryStore {
 public:
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
 
     // `busyTimeoutMs`: how long a write waits for another program holding the file.
     explicit HistoryStore(QString path, int busyTimeoutMs = 3000);
@@ -103,11 +109,15 @@ public:
     // (to the second) is recorded.
     bool hasAttempt(const QString &edition, int exam, const QDateTime &started, QString *error);
 
+    // Each question's box for the practice pick, of one candidate.
+    QHash<int, practice::QuestionBox> questionBoxes(const QString &edition, const QString &candidate, QString *error);
+
     // Removes every attempt of `edition`.
     bool deleteHistory(const QString &edition, QString *error);
 
 private:
     bool migrate(QString *error);
+    bool updateBoxes(QSqlDatabase db, const AttemptRecord &record, QString *error, const QString &what);
     QString failure(const QString &what, const QString &detail) const;
 
     QString m_path;

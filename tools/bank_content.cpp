@@ -394,8 +394,25 @@ bool writeBank(DatabaseWriter &db, const std::vector<Category> &categories, cons
     return true;
 }
 
+bool writeSyllabus(DatabaseWriter &db, const std::vector<Objective> &objectives, const std::vector<Bank> &banks)
+{
+    for (const QString &statement : schema::syllabusStatements())
+        if (!db.exec(statement.toUtf8().constData()))
+            return false;
+    for (std::size_t i = 0; i < objectives.size(); ++i)
+        if (!db.insert(QStringLiteral("INSERT INTO objectives (objective_key, catid, title, sl_no) VALUES (?, ?, ?, ?)"),
+                       {objectives[i].key, objectives[i].category, objectives[i].title, int(i) + 1}))
+            return false;
+    for (const Bank &bank : banks)
+        for (const Question &q : bank.questions)
+            if (!db.insert(QStringLiteral("INSERT INTO question_objectives (ID, exam, objective_key) VALUES (?, ?, ?)"),
+                           {q.id, bank.exam, q.objective}))
+                return false;
+    return true;
+}
+
 bool writeContent(DatabaseWriter &db, const std::vector<Category> &categories, const TestInformation &info,
-                  const std::vector<Bank> &banks)
+                  const std::vector<Bank> &banks, const std::vector<Objective> &objectives)
 {
     if (!db.exec("BEGIN"))
         return false;
@@ -411,6 +428,8 @@ bool writeContent(DatabaseWriter &db, const std::vector<Category> &categories, c
     for (const Bank &bank : banks)
         if (!writeBank(db, categories, bank))
             return false;
+    if (!objectives.empty() && !writeSyllabus(db, objectives, banks))
+        return false;
     return db.exec("COMMIT");
 }
 
@@ -558,7 +577,7 @@ bool readBank(const QString &file, const std::vector<Category> &categories, cons
 }
 
 bool writeDatabase(const QString &output, const std::vector<Category> &categories, const TestInformation &info,
-                   const std::vector<Bank> &banks, QString *error)
+                   const std::vector<Bank> &banks, QString *error, const std::vector<Objective> &objectives)
 {
     const QString temporary = output + QStringLiteral(".partial");
     QFile::remove(temporary);
@@ -571,7 +590,7 @@ bool writeDatabase(const QString &output, const std::vector<Category> &categorie
         // Shipped with a rollback journal: reading the installed file, as root
         // even, leaves no -wal or -shm beside it. Working copies switch to a
         // write-ahead log when they are made.
-        written = db.open(temporary) && writeContent(db, categories, info, banks)
+        written = db.open(temporary) && writeContent(db, categories, info, banks, objectives)
             && db.exec("PRAGMA journal_mode=DELETE");
         if (!written)
             reason = db.errorString();
@@ -594,6 +613,7 @@ namespace {
 
 struct Content {
     std::vector<Category> categories;
+    std::vector<Objective> objectives;
     TestInformation info;
     std::vector<Bank> banks;
 };
@@ -606,7 +626,7 @@ bool readContent(const BuildRequest &request, Content *content, QString *report,
         return false;
     if (!request.testInformation.isEmpty() && !readTestInformation(request.testInformation, &content->info, error))
         return false;
-    std::vector<Objective> objectives;
+    std::vector<Objective> &objectives = content->objectives;
     if (!request.objectives.isEmpty() && !readObjectives(request.objectives, categories, &objectives, error))
         return false;
     const std::vector<Objective> *syllabus = request.objectives.isEmpty() ? nullptr : &objectives;
@@ -646,7 +666,7 @@ bool buildDatabase(const BuildRequest &request, QString *report, QString *error)
         return fail(error, request.output, QStringLiteral("the old file cannot be removed"));
     Content content;
     return readContent(request, &content, report, error)
-           && writeDatabase(request.output, content.categories, content.info, content.banks, error);
+           && writeDatabase(request.output, content.categories, content.info, content.banks, error, content.objectives);
 }
 
 } // namespace quizdesk::bank

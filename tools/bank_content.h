@@ -91,8 +91,11 @@ bool readBank(const QString &file, const std::vector<Category> &categories, cons
 // Writes a fresh database file at `output` holding the given content, all
 // marks No. The file is written under a temporary name and renamed at the end,
 // so a failure leaves no file at `output`. Returns false and sets `error`.
+// With a syllabus, its objectives and each question's objective go into
+// tables of their own.
 bool writeDatabase(const QString &output, const std::vector<Category> &categories,
-                   const TestInformation &info, const std::vector<Bank> &banks, QString *error);
+                   const TestInformation &info, const std::vector<Bank> &banks, QString *error,
+                   const std::vector<Objective> &objectives = {});
 
 struct BuildRequest {
     QString output;

@@ -1,0 +1,120 @@
+#include "exam/practice_pick.h"
+#include "platform/random_source.h"
+#include "support/recorders.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace quizdesk;
+using namespace quizdesk::practice;
+
+namespace {
+
+const QDateTime kNow = QDateTime(QDate(2026, 6, 20), QTime(12, 0));
+
+QuestionBox box(int number, int daysAgo) { return {number, kNow.addDays(-daysAgo)}; }
+
+// A generator of its own, so that the uniformity check sees many sequences.
+class SeededRandom final : public platform::RandomSource {
+public:
+    explicit SeededRandom(quint32 seed) : m_state(seed) {}
+    void seedFromClock() override {}
+    double next() override
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return double(m_state >> 8) / double(1u << 24);
+    }
+
+private:
+    quint32 m_state;
+};
+
+} // namespace
+
+class PracticePickTest : public QObject {
+    Q_OBJECT
+private slots:
+    void boxesMoveWithEachAnswer_data();
+    void boxesMoveWithEachAnswer();
+    void dueQuestionsComeFirstThenNewThenTheRest();
+    void focusOffIsAUniformDraw();
+};
+
+void PracticePickTest::boxesMoveWithEachAnswer_data()
+{
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("box");
+    QTest::newRow("one wrong") << QList<bool>{false} << 1;
+    QTest::newRow("one right") << QList<bool>{true} << 2;
+    QTest::newRow("wrong then right") << QList<bool>{false, true} << 2;
+    QTest::newRow("right, right, wrong") << QList<bool>{true, true, false} << 1;
+    QTest::newRow("six right in a row stop at 5") << QList<bool>{true, true, true, true, true, true} << 5;
+}
+
+void PracticePickTest::boxesMoveWithEachAnswer()
+{
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, box);
+    int now = 0;
+    for (bool right : answers)
+        now = nextBox(now, right);
+    QCOMPARE(now, box);
+}
+
+// A fixed history: the boxes and days since the last answer decide the
+// order; ties (here 5 and 6, due in box 1 on the same day) fall either way.
+void PracticePickTest::dueQuestionsComeFirstThenNewThenTheRest()
+{
+    const QHash<int, QuestionBox> boxes{
+        {1, box(1, 0)},  // box 1 answered today: not due
+        {2, box(2, 5)},  // box 2, 5 days: due
+        {3, box(5, 20)}, // box 5, 20 days: due
+        {4, box(4, 7)},  // box 4, 7 days: rests 8, not due
+        {5, box(1, 1)},  // box 1, 1 day: due
+        {6, box(1, 1)},  // the same
+        {7, box(3, 9)},  // box 3, 9 days: due, older than 2
+        {8, box(2, 1)},  // box 2, 1 day: not due, older than 1
+    };
+    const QList<int> pool{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    QSet<QList<int>> seen;
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        SeededRandom random(seed);
+        const QList<int> order = pickQuestions(pool, boxes, 10, true, kNow, random);
+        // Due: box 1 (5, 6), box 2 (2), box 3 (7), box 5 (3); new: 9, 10; the rest oldest first: 4, 8, 1.
+        QCOMPARE(order.mid(2, 3), (QList<int>{2, 7, 3}));
+        QCOMPARE(order.mid(7), (QList<int>{4, 8, 1}));
+        QCOMPARE(QSet<int>(order.cbegin(), order.cbegin() + 2), (QSet<int>{5, 6}));
+        QCOMPARE(QSet<int>(order.cbegin() + 5, order.cbegin() + 7), (QSet<int>{9, 10}));
+        seen.insert(order);
+    }
+    QVERIFY2(seen.size() > 1, "ties always fell the same way");
+
+    SeededRandom random(7);
+    QCOMPARE(pickQuestions(pool, boxes, 3, true, kNow, random).size(), 3);
+    QCOMPARE(pickQuestions(pool, boxes, 50, true, kNow, random).size(), 10);
+}
+
+// Without focus every question of the pool is as likely in the draw: over
+// 4000 draws of 5 from 20, each question's count stays within 5 standard
+// deviations of the 1000 expected.
+void PracticePickTest::focusOffIsAUniformDraw()
+{
+    QList<int> pool;
+    for (int id = 1; id <= 20; ++id)
+        pool << id;
+    const QHash<int, QuestionBox> boxes{{1, box(1, 30)}, {2, box(1, 30)}}; // due, but focus is off
+    QHash<int, int> counts;
+    SeededRandom random(12345);
+    const int draws = 4000;
+    for (int i = 0; i < draws; ++i)
+        for (int id : pickQuestions(pool, boxes, 5, false, kNow, random))
+            ++counts[id];
+    const double p = 5.0 / 20.0, expected = draws * p, sigma = std::sqrt(draws * p * (1 - p));
+    for (int id : pool)
+        QVERIFY2(std::abs(counts.value(id) - expected) < 5 * sigma,
+                 qPrintable(QStringLiteral("question %1 drawn %2 times").arg(id).arg(counts.value(id))));
+}
+
+QTEST_GUILESS_MAIN(PracticePickTest)
+#include "test_practice_pick.moc"
