@@ -14,6 +14,9 @@ packages=(
   fonts-croscore fonts-liberation2 fonts-dejavu-core fonts-comic-neue fonts-ebgaramond
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils libcups2-dev
   dpkg-dev lintian desktop-file-utils appstream
+  # The class server: libpq for the seats and quizdesk-class, QtKeychain for the password, and for the tests a
+  # PostgreSQL server, openssl for its certificates and gnome-keyring for a Secret Service.
+  libpq-dev qtkeychain-qt6-dev postgresql openssl gnome-keyring
 )
 
 missing=()
