@@ -394,7 +394,8 @@ void parseRecord(const std::vector<Line> &record, BankCollector &collector, cons
             return collector.skip(line, problem);
         bool numeric = false;
         const int id = parsed.title.trimmed().toInt(&numeric);
-        collector.add(q, numeric && id > 0 ? id : 0, line);
+        if (!collector.add(q, numeric && id > 0 ? id : 0, line))
+            return;
         for (const QString &note : std::as_const(notes))
             collector.note(line, note);
     } catch (const SyntaxError &e) {

@@ -210,24 +210,29 @@ void BankCollector::setCategory(const QString &description, const QString &key)
     m_category = int(m_result.categories.size()) - 1;
 }
 
-void BankCollector::add(Question q, int wantedId, int line)
+bool BankCollector::add(Question q, int wantedId, int line)
 {
+    bool cleaned = false;
+    q.question = withoutControlCharacters(q.question, &cleaned).trimmed();
+    q.explanation = withoutControlCharacters(q.explanation, &cleaned).trimmed();
+    for (QString &answer : q.answers)
+        answer = withoutControlCharacters(answer, &cleaned).trimmed();
+    if (q.question.isEmpty() || std::any_of(q.answers.begin(), q.answers.end(), [](const QString &a) { return a.isEmpty(); })) {
+        skip(line, QStringLiteral("the question or an answer holds nothing but control characters"));
+        return false;
+    }
     if (m_category < 0)
         setCategory(QStringLiteral("Imported"));
     std::vector<Question> &questions = m_result.bank.questions;
     const int last = questions.empty() ? 0 : questions.back().id;
     q.id = wantedId > last ? wantedId : last + 1;
     q.category = m_category;
-    bool cleaned = false;
-    q.question = withoutControlCharacters(q.question, &cleaned);
-    q.explanation = withoutControlCharacters(q.explanation, &cleaned);
-    for (QString &answer : q.answers)
-        answer = withoutControlCharacters(answer, &cleaned);
     questions.push_back(std::move(q));
     if (wantedId > 0 && wantedId != questions.back().id)
         note(line, QStringLiteral("given ID %1, numbered %2 (IDs must ascend down a bank)").arg(wantedId).arg(questions.back().id));
     if (cleaned)
         note(line, QStringLiteral("control characters removed from its text"));
+    return true;
 }
 
 void BankCollector::note(int line, const QString &what)

@@ -106,7 +106,9 @@ public:
     // description, or from itself.
     void setCategory(const QString &description, const QString &key = {});
     // `line` is where the question starts; `wantedId` the ID the file gives it, 0 for none.
-    void add(Question q, int wantedId, int line);
+    // Control characters are removed from its texts; when that leaves the
+    // question or an answer empty, it is skipped instead (returns false).
+    bool add(Question q, int wantedId, int line);
     void skip(int line, const QString &reason);
     // Says what changed in the question added last (at `line`).
     void note(int line, const QString &what);

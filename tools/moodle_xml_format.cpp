@@ -167,8 +167,9 @@ private:
     };
 
     // The question's one picture becomes its exhibit; every other picture and media is told.
+    // A picture not written before is put in `fresh`, to be kept once the question is.
     void takePictures(const ReadText &question, const QString &image, const QByteArray &imageBase64, Question *q,
-                      QStringList *notes)
+                      QStringList *notes, ImportedPicture *fresh)
     {
         QString source;
         QByteArray bytes;
@@ -193,8 +194,12 @@ private:
             return;
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer);
+        // A broken picture is told in the note below, not in the image library's own words.
+        const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         const QString format = QString::fromLatin1(reader.format());
-        if (format.isEmpty() || reader.read().isNull()) {
+        const bool readable = !format.isEmpty() && !reader.read().isNull();
+        qInstallMessageHandler(before);
+        if (!readable) {
             *notes << QStringLiteral("picture '%1' left out: it cannot be read as a picture").arg(source);
             return;
         }
@@ -206,8 +211,7 @@ private:
         for (int n = 2;; ++n) {
             const auto known = m_pictures.constFind(name);
             if (known == m_pictures.constEnd()) {
-                m_pictures.insert(name, bytes);
-                m_collector.addPicture({name, bytes});
+                *fresh = {name, bytes};
                 break;
             }
             if (known.value() == bytes)
@@ -293,13 +297,19 @@ private:
             notes << QStringLiteral("partial credit dropped: %1 now counted wrong").arg(partial.join(QStringLiteral(", ")));
         if (!single && std::any_of(shares.begin(), shares.end(), [&](double f) { return qAbs(f - shares.front()) > 0.01; }))
             notes << QStringLiteral("unequal partial credit dropped: %1 are all needed for the mark").arg(partial.join(QStringLiteral(", ")));
-        takePictures(questionText, image, imageBase64, &q, &notes);
+        ImportedPicture fresh;
+        takePictures(questionText, image, imageBase64, &q, &notes, &fresh);
 
         bool numeric = false;
         int id = idnumber.toInt(&numeric);
         if (!numeric)
             id = name.toInt(&numeric);
-        m_collector.add(q, numeric && id > 0 ? id : 0, line);
+        if (!m_collector.add(q, numeric && id > 0 ? id : 0, line))
+            return;
+        if (!fresh.name.isEmpty()) {
+            m_pictures.insert(fresh.name, fresh.bytes);
+            m_collector.addPicture(std::move(fresh));
+        }
         for (const QString &note : std::as_const(notes))
             m_collector.note(line, note);
     }

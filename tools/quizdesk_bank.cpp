@@ -240,8 +240,16 @@ int exportQuizFormat(const Arguments &args, Writer write)
     if (without > 0)
         say(QStringLiteral("warning: %1 questions have no explanation; they are written without one").arg(without));
     const QString comment = QStringLiteral("Exported from %1 by quizdesk-bank").arg(QFileInfo(file).fileName());
-    if (!writeFileWith(output, [&](QIODevice *out) { return write(out, bank, categories, comment); }, &error))
-        return refuse(error);
+    // What the tool writes, it reads back: an export above the import limit is not written.
+    bool tooLarge = false;
+    if (!writeFileWith(output, [&](QIODevice *out) {
+            const bool written = write(out, bank, categories, comment);
+            tooLarge = written && out->pos() > kMaxImportBytes;
+            return written && !tooLarge;
+        }, &error))
+        return refuse(tooLarge ? QStringLiteral("%1: would be larger than the %2 bytes an import reads; split the bank")
+                                     .arg(output).arg(kMaxImportBytes)
+                               : error);
     say(QStringLiteral("%1: %2 questions").arg(output).arg(bank.questions.size()));
     return 0;
 }

@@ -302,6 +302,13 @@ private slots:
             << QByteArray("Q\x01 rings\x07 {=a") + QByteArray(1, '\0') + QByteArray(" ~b ~c ~d}")
             << "1 / imported / Imported /  / single_answer / Q rings / a|b|c|d / 1000 /  / \n"
                "note: g.gift:1: question 1: control characters removed from its text";
+        // Found by the fuzzer: text cleaned of control characters is trimmed again, and one left empty is skipped.
+        QTest::newRow("control characters at the end of an answer")
+            << QByteArray("Q {=a ~b ~3 ") + QByteArray(40, '\0') + QByteArray(" ~d}")
+            << "1 / imported / Imported /  / single_answer / Q / a|b|3|d / 1000 /  / \n"
+               "note: g.gift:1: question 1: control characters removed from its text";
+        QTest::newRow("an answer of control characters only")
+            << QByteArray("Q {=\x01\x02 ~b ~c ~d}") << "skipped: g.gift:1: the question or an answer holds nothing but control characters";
         QTest::newRow("a picture GIFT cannot carry")
             << QByteArray("[html]<p>Look:</p><img src=\"@@PLUGINFILE@@/a.png\">{=a ~b ~c ~d}")
             << "1 / imported / Imported /  / single_answer / Look: / a|b|c|d / 1000 /  / \n"
@@ -376,6 +383,10 @@ private slots:
         QTest::newRow("answer without choices") << "Q?\nANSWER: A\n" + good << kept + "\nskipped: a.txt:2: ANSWER: without choices before it";
         QTest::newRow("text after choices") << "Q?\nA. a\nB. b\nmore text\nANSWER: A\n\n" + good
                                             << kept + "\nskipped: a.txt:4: text after the choices; an ANSWER: line was expected";
+        QTest::newRow("a stem line of control characters only (found by the fuzzer)")
+            << QByteArray("Q?\n\x01", 4) + QByteArray(1, '\0') + QByteArray("\nA. a\nB. b\nC. c\nD. d\nANSWER: A\n")
+            << "1 / imported / Imported /  / single_answer / Q? / a|b|c|d / 1000 /  / \n"
+               "note: a.txt:1: question 1: control characters removed from its text";
         QTest::newRow("an empty choice") << "Q?\nA.\nB. b\nC. c\nD. d\nANSWER: B\n" + good << kept + "\nskipped: a.txt:2: choice A is empty";
     }
     void aikenAsFound()
