@@ -165,15 +165,22 @@ QString testInformationYaml(const TestInformation &info)
            + field(0, "number_of_questions", info.numberOfQuestions);
 }
 
+QByteArray bankYamlUtf8(const Bank &bank, const std::vector<Category> &categories, const QString &comment)
+{
+    QString head;
+    for (const QString &line : comment.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        head += QStringLiteral("# ") + line + QLatin1Char('\n');
+    head += QStringLiteral("exam: %1\nquestions:\n").arg(bank.exam);
+    // Question by question into UTF-8, so a large bank's text is never held twice.
+    QByteArray out = head.toUtf8();
+    for (const Question &q : bank.questions)
+        out += questionYaml(q, categories).toUtf8();
+    return out;
+}
+
 QString bankYaml(const Bank &bank, const std::vector<Category> &categories, const QString &comment)
 {
-    QString out;
-    for (const QString &line : comment.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        out += QStringLiteral("# ") + line + QLatin1Char('\n');
-    out += QStringLiteral("exam: %1\nquestions:\n").arg(bank.exam);
-    for (const Question &q : bank.questions)
-        out += questionYaml(q, categories);
-    return out;
+    return QString::fromUtf8(bankYamlUtf8(bank, categories, comment));
 }
 
 namespace {

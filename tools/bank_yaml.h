@@ -19,6 +19,8 @@ QString testInformationYaml(const TestInformation &info);
 // Questions name their category by the key of `categories`; `objective` and
 // `exhibit` are written when they are not empty.
 QString bankYaml(const Bank &bank, const std::vector<Category> &categories, const QString &comment = {});
+// The same as UTF-8, built without holding the whole text twice.
+QByteArray bankYamlUtf8(const Bank &bank, const std::vector<Category> &categories, const QString &comment = {});
 
 // A file to write: its name inside the folder ("exhibits/net.png" makes the
 // subfolder) and its bytes (a text is written as UTF-8).

@@ -133,7 +133,7 @@ int importMdb(const Arguments &args)
         files << OutputFile{QStringLiteral("test_information.yaml"), testInformationYaml(content.testInformation)};
     for (const Bank &bank : content.banks) {
         const QString name = QStringLiteral("exam%1.yaml").arg(bank.exam);
-        files << OutputFile{name, bankYaml(bank, content.categories, QStringLiteral("Imported from %1").arg(QFileInfo(input).fileName()))};
+        files << OutputFile{name, bankYamlUtf8(bank, content.categories, QStringLiteral("Imported from %1").arg(QFileInfo(input).fileName()))};
         say(QStringLiteral("%1: %2 questions").arg(name).arg(bank.questions.size()));
     }
     return writeFolder(outDir, files, &error) ? 0 : refuse(error);
@@ -193,7 +193,7 @@ int importQuizFormat(const Arguments &args, Parser parse)
     const QString name = QStringLiteral("exam%1.yaml").arg(exam);
     QList<OutputFile> files{
         {QStringLiteral("categories.yaml"), categoriesYaml(imported.categories)},
-        {name, bankYaml(imported.bank, imported.categories, QStringLiteral("Imported from %1").arg(QFileInfo(input).fileName()))}};
+        {name, bankYamlUtf8(imported.bank, imported.categories, QStringLiteral("Imported from %1").arg(QFileInfo(input).fileName()))}};
     for (const ImportedPicture &picture : imported.pictures)
         files << OutputFile{QStringLiteral("exhibits/") + picture.name, picture.bytes};
     if (!writeFolder(outDir, files, &error))
