@@ -5,6 +5,7 @@
 #include "build_settings.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 
 namespace quizdesk::ui {
 
@@ -18,6 +19,15 @@ void setApplicationIdentity()
                                                 .arg(QUIZDESK_VERSION_MAJOR)
                                                 .arg(QUIZDESK_VERSION_MINOR)
                                                 .arg(QUIZDESK_VERSION_REVISION));
+}
+
+void setApplicationIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1/%2.png").arg(size).arg(QString::fromUtf8(currentEdition().desktopFileName)),
+                     QSize(size, size));
+    QGuiApplication::setWindowIcon(icon);
 }
 
 } // namespace quizdesk::ui

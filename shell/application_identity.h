@@ -11,4 +11,9 @@ namespace quizdesk::ui {
 
 void setApplicationIdentity();
 
+// Every window of the program carries the edition's launcher icon (the
+// demo's with its band), in every size the launcher has. Needs the
+// application object.
+void setApplicationIcon();
+
 } // namespace quizdesk::ui

@@ -67,6 +67,7 @@ int main(int argc, char *argv[])
     quizdesk::ui::ExitWhenNoDisplay exitWhenNoDisplay;
     QApplication app(argc, argv);
     exitWhenNoDisplay.release();
+    quizdesk::ui::setApplicationIcon();
     // The program ends only through Exit: windows hide and show in turn, and
     // a moment with none visible must not end it.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -2,6 +2,8 @@
 #include "shell/application_identity.h"
 
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -16,6 +18,7 @@ private slots:
     void initTestCase() { ui::setApplicationIdentity(); }
     void namesAndVersion();
     void perUserFoldersPerEdition();
+    void windowsCarryTheEditionsIcon();
 };
 
 void TestApplicationIdentity::namesAndVersion()
@@ -40,5 +43,20 @@ void TestApplicationIdentity::perUserFoldersPerEdition()
     QVERIFY(!settings.startsWith(QCoreApplication::applicationDirPath()));
 }
 
-QTEST_GUILESS_MAIN(TestApplicationIdentity)
+void TestApplicationIdentity::windowsCarryTheEditionsIcon()
+{
+    ui::setApplicationIcon();
+    const QIcon icon = QGuiApplication::windowIcon();
+    QCOMPARE(icon.availableSizes().size(), 7);
+    const QString launcherIcons = qEnvironmentVariable("QUIZDESK_SOURCE_DIR") + "/packaging/icons/";
+    for (int size : {16, 48, 256}) {
+        const QImage expected(launcherIcons + QStringLiteral("%1/example.quillmark.%2.png").arg(size).arg(
+                                  QString::fromUtf8(currentEdition().internalName)));
+        QVERIFY(!expected.isNull());
+        QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+}
+
+QTEST_MAIN(TestApplicationIdentity)
 #include "test_application_identity.moc"
