@@ -17,6 +17,8 @@ packages=(
   # The class server: libpq for the seats and quizdesk-class, QtKeychain for the password, and for the tests a
   # PostgreSQL server, openssl for its certificates and gnome-keyring for a Secret Service.
   libpq-dev qtkeychain-qt6-dev postgresql openssl gnome-keyring
+  # packaging/icons/render.sh draws the launcher icons with rsvg-convert.
+  librsvg2-bin
 )
 
 missing=()
