@@ -21,7 +21,13 @@ set(CPACK_PACKAGE_NAME quizdesk)
 set(CPACK_PACKAGE_VENDOR Quillmark)
 set(CPACK_PACKAGE_CONTACT "Quillmark <support@quillmark.example>")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL quizdesk tools)
+# One package per group. What is installed without a component of its own
+# (the class tool's rule says none) goes with the tools, never with the
+# end-user package.
+set(CPACK_COMPONENTS_ALL quizdesk tools Unspecified)
+set(CPACK_COMPONENT_QUIZDESK_GROUP quizdesk)
+set(CPACK_COMPONENT_TOOLS_GROUP tools)
+set(CPACK_COMPONENT_UNSPECIFIED_GROUP tools)
 set(CPACK_DEBIAN_QUIZDESK_PACKAGE_NAME quizdesk)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME quizdesk-tools)
 set(CPACK_DEBIAN_QUIZDESK_DESCRIPTION "Corvane+ practice exams
@@ -30,11 +36,12 @@ Timed practice exams for the Corvane+ certification. The full edition
 (quizdesk_demo) one exam of 20 questions in 15 minutes. Each exam is scored
 out of 1000 with a breakdown by question category, and the questions
 answered wrongly can be reviewed with their explanations.")
-set(CPACK_DEBIAN_TOOLS_DESCRIPTION "bank tools for the Corvane+ practice exams
+set(CPACK_DEBIAN_TOOLS_DESCRIPTION "trainers' tools for the Corvane+ practice exams
 quizdesk-bank brings question banks in from Access databases, GIFT, Aiken
 and Moodle XML files, writes them out as GIFT or Moodle XML, and checks a
-folder of banks as the program's build does. It is for trainers who write
-banks; candidates need only the quizdesk package.")
+folder of banks as the program's build does. quizdesk-class sets up a
+class's PostgreSQL database and reports on its candidates. Candidates need
+only the quizdesk package.")
 # Qt's SQLite driver is a plugin, which dpkg-shlibdeps cannot see: the
 # progress history is written through it.
 set(CPACK_DEBIAN_QUIZDESK_PACKAGE_DEPENDS "libqt6sql6-sqlite")
