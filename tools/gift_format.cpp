@@ -240,11 +240,13 @@ struct Converted {
     QStringList pictures, media;
 };
 
-Converted inFormat(QString text, const QString &defaultFormat)
+// `mayHaveMarker`: an answer or explanation may start with a format marker of its own; the
+// question's marker was read before its text.
+Converted inFormat(QString text, const QString &defaultFormat, bool mayHaveMarker = true)
 {
     text = text.trimmed();
     QString format = defaultFormat;
-    for (const QString &f : kFormats) {
+    for (const QString &f : mayHaveMarker ? kFormats : QStringList()) {
         if (text.startsWith(f, Qt::CaseInsensitive)) {
             format = f;
             text = text.mid(f.size()).trimmed();
@@ -264,8 +266,8 @@ Question questionFrom(const QuestionParser::Parsed &p, const QHash<QString, QStr
 {
     Question q;
     QStringList pictures, media;
-    auto take = [&](const QString &text) {
-        Converted c = inFormat(text, p.format);
+    auto take = [&](const QString &text, bool mayHaveMarker = true) {
+        Converted c = inFormat(text, p.format, mayHaveMarker);
         pictures << c.pictures;
         media << c.media;
         return c.text;
@@ -273,9 +275,9 @@ Question questionFrom(const QuestionParser::Parsed &p, const QHash<QString, QStr
     // A missing-word question: the answers fill the blank.
     if (!p.rest.isEmpty()) {
         const bool punctuation = QStringLiteral(".,;:!?)").contains(p.rest.front());
-        q.question = take(p.stem.trimmed() + QStringLiteral(" _____") + (punctuation ? QString() : QStringLiteral(" ")) + p.rest);
+        q.question = take(p.stem.trimmed() + QStringLiteral(" _____") + (punctuation ? QString() : QStringLiteral(" ")) + p.rest, false);
     } else {
-        q.question = take(p.stem);
+        q.question = take(p.stem, false);
     }
     if (q.question.isEmpty()) {
         *problem = pictures.isEmpty() && media.isEmpty() ? QStringLiteral("no question text")

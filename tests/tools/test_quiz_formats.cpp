@@ -309,6 +309,9 @@ private slots:
                "note: g.gift:1: question 1: control characters removed from its text";
         QTest::newRow("an answer of control characters only")
             << QByteArray("Q {=\x01\x02 ~b ~c ~d}") << "skipped: g.gift:1: the question or an answer holds nothing but control characters";
+        // Found by the fuzzer: only one marker opens the question text; a second one is text.
+        QTest::newRow("a second marker before the question")
+            << QByteArray("[plain][html]<b>x</b> {=a ~b ~c ~d}") << "1 / imported / Imported /  / single_answer / [html]<b>x</b> / a|b|c|d / 1000 /  / ";
         QTest::newRow("a picture GIFT cannot carry")
             << QByteArray("[html]<p>Look:</p><img src=\"@@PLUGINFILE@@/a.png\">{=a ~b ~c ~d}")
             << "1 / imported / Imported /  / single_answer / Look: / a|b|c|d / 1000 /  / \n"
