@@ -73,6 +73,11 @@ start_program
 [ "$(sqlite3 "$copy" "PRAGMA journal_mode")" = wal ] || fail "the per-user copy keeps no write-ahead log"
 [ "$(mode "$data")" = 700 ] || fail "the data folder is $(mode "$data"), not 700"
 [ "$(mode "$copy")" = 600 ] || fail "the per-user copy is $(mode "$copy"), not 600"
+# The window carries the program's own icon, in the launcher's sizes (xprop
+# reads the property only up to 128 x 128).
+icon_sizes=$(xprop -id "$main" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x [0-9]*).*/\1/p' | sort -n | tr '\n' ' ')
+[ "${icon_sizes:0:20}" = "16 24 32 48 64 128 " ] \
+  || fail "the main window's icon is not the program's: $icon_sizes"
 
 # Exam 1 from the menu, as a candidate types it.
 xdotool windowactivate --sync "$main"
