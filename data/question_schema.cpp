@@ -31,15 +31,19 @@ QString questionTable(const QString &name, bool withCategory)
 
 } // namespace
 
+QStringList examTableStatements(int exam)
+{
+    return {questionTable(answerSheetTable(exam), true),
+            // The per-category counts filter by catid; counting rows uses this small index too.
+            QStringLiteral("CREATE INDEX %1_catid ON %1 (catid)").arg(answerSheetTable(exam)),
+            questionTable(answerKeyTable(exam), false)};
+}
+
 QStringList schemaStatements()
 {
     QStringList statements;
-    for (int exam = 1; exam <= 3; ++exam) {
-        statements << questionTable(answerSheetTable(exam), true);
-        // The per-category counts filter by catid; counting rows uses this small index too.
-        statements << QStringLiteral("CREATE INDEX %1_catid ON %1 (catid)").arg(answerSheetTable(exam));
-        statements << questionTable(answerKeyTable(exam), false);
-    }
+    for (int exam = 1; exam <= 3; ++exam)
+        statements << examTableStatements(exam);
     statements << QStringLiteral("CREATE TABLE tblRandom (sl_no INTEGER, ID INTEGER)")
                << QStringLiteral("CREATE TABLE showans (row_no INTEGER PRIMARY KEY, id INTEGER)")
                << QStringLiteral("CREATE TABLE cat (sl_no INTEGER, cat_desc TEXT)")
@@ -55,8 +59,8 @@ QStringList syllabusStatements()
 {
     return {QStringLiteral("CREATE TABLE objectives (objective_key TEXT PRIMARY KEY NOT NULL, catid INTEGER NOT NULL, "
                            "title TEXT NOT NULL, sl_no INTEGER NOT NULL)"),
-            QStringLiteral("CREATE TABLE question_objectives (ID INTEGER PRIMARY KEY NOT NULL, exam INTEGER NOT NULL, "
-                           "objective_key TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE question_objectives (ID INTEGER NOT NULL, exam INTEGER NOT NULL, "
+                           "objective_key TEXT NOT NULL, PRIMARY KEY (exam, ID))"),
             QStringLiteral("CREATE INDEX question_objectives_by_objective ON question_objectives (objective_key)")};
 }
 

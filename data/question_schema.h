@@ -20,6 +20,8 @@ bool removeLeftoverJournals(const QString &path, QString *error);
 
 // The statements that createQuestionDatabase runs, in order.
 QStringList schemaStatements();
+// The answer sheet (with its category index) and key of exam n.
+QStringList examTableStatements(int exam);
 // The syllabus beside the questions: `objectives` (key, category, title, in
 // syllabus order) and `question_objectives` (the objective of each question).
 // Not part of what every question database must hold: a bank imported from

@@ -76,8 +76,11 @@ void AttemptLog::markRecorded()
         m_stage = Stage::Recorded;
 }
 
-int AttemptLog::examMinutes(int usual) const { return isRetake() ? m_retake.minutes : usual; }
+int AttemptLog::examMinutes(int usual) const { return hasChosenQuestions() ? m_retake.minutes : usual; }
 
-int AttemptLog::questionCount(int usual) const { return isRetake() ? int(m_retake.questionIds.size()) : usual; }
+int AttemptLog::questionCount(int usual) const
+{
+    return hasChosenQuestions() ? int(m_retake.questionIds.size()) : usual;
+}
 
 } // namespace quizdesk

@@ -12,11 +12,14 @@
 // they happen; the score sheet records them once. The exam session owns it.
 namespace quizdesk {
 
-// A retake chosen in the Progress window, waiting for the exam window to open.
+// Questions chosen before the exam window opens: a retake chosen in the
+// Progress window, or a practice session (then `practice` describes it).
 struct RetakePlan {
     int exam = 0;
     QList<int> questionIds; // in the order they are asked
-    int minutes = 0;
+    int minutes = 0;        // 0 in a practice session: no time limit
+    QString practice;       // "mode=study;exams=1,2;objectives=...;focus=on"; empty for a retake
+    bool study = false;     // practice with feedback after each answer
 };
 
 class AttemptLog {
@@ -52,7 +55,14 @@ public:
 
     Stage stage() const { return m_stage; }
     int exam() const { return m_exam; }
-    bool isRetake() const { return m_stage != Stage::Idle && m_retake.exam != 0; }
+    bool isRetake() const { return m_stage != Stage::Idle && m_retake.exam != 0 && m_retake.practice.isEmpty(); }
+    bool isPractice() const { return m_stage != Stage::Idle && !m_retake.practice.isEmpty(); }
+    bool isStudy() const { return isPractice() && m_retake.study; }
+    // Chosen beforehand (a retake or a practice session), not drawn.
+    bool hasChosenQuestions() const { return m_stage != Stage::Idle && m_retake.exam != 0; }
+    const QString &practice() const { return m_retake.practice; }
+    // A practice session may run without a time limit; everything else has one.
+    bool hasTimeLimit() const { return !isPractice() || m_retake.minutes > 0; }
     const QList<int> &retakeQuestions() const { return m_retake.questionIds; }
     // The retake's own measures where this attempt is one, else `usual`.
     int examMinutes(int usual) const;

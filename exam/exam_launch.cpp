@@ -9,7 +9,7 @@ namespace quizdesk::ui {
 void discardExamWindows()
 {
     WindowRegistry &registry = windows();
-    for (const char *name : {"Form211", "frmOverview", "Form3", "Form41", "Form42", "Form43", "Form2C", "Form5"})
+    for (const char *name : {"Form211", "frmOverview", "Form3", "Form41", "Form42", "Form43", "Form44", "Form2C", "Form5"})
         registry.discard(QString::fromUtf8(name));
 }
 

@@ -30,15 +30,16 @@ void giveUp(const SessionCheckpoint &checkpoint)
 
 QString resumeQuestion(const SessionCheckpoint &checkpoint)
 {
-    const QString exam = checkpoint.retake ? QStringLiteral("the retake of Exam #%1").arg(checkpoint.exam)
-                                           : QStringLiteral("Exam #%1").arg(checkpoint.exam);
+    const QString exam = !checkpoint.practice.isEmpty() ? QStringLiteral("the custom practice")
+                         : checkpoint.retake        ? QStringLiteral("the retake of Exam #%1").arg(checkpoint.exam)
+                                                    : QStringLiteral("Exam #%1").arg(checkpoint.exam);
     const QString forWhom = checkpoint.candidate.trimmed().isEmpty() ? QString()
                                                                      : QStringLiteral(" for ") + checkpoint.candidate;
-    return QStringLiteral("Resume %1%2? %3 answered, %4 left.")
-        .arg(exam, forWhom,
-             checkpoint.answered == 1 ? QStringLiteral("1 question")
-                                      : QStringLiteral("%1 questions").arg(checkpoint.answered),
-             clockText(checkpoint.secondsLeft()));
+    const QString answered = checkpoint.answered == 1 ? QStringLiteral("1 question")
+                                                      : QStringLiteral("%1 questions").arg(checkpoint.answered);
+    if (!checkpoint.hasTimeLimit())
+        return QStringLiteral("Resume %1%2? %3 answered.").arg(exam, forWhom, answered);
+    return QStringLiteral("Resume %1%2? %3 answered, %4 left.").arg(exam, forWhom, answered, clockText(checkpoint.secondsLeft()));
 }
 
 void offerInterruptedExam()

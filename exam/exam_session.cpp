@@ -46,12 +46,19 @@ bool ExamSession::prepareRetake(const RetakePlan &plan, const QString &candidate
     return true;
 }
 
+bool ExamSession::preparePractice(const RetakePlan &plan, const QString &candidate, QString *refusal)
+{
+    return prepareRetake(plan, candidate, refusal);
+}
+
 bool ExamSession::prepareResume(const SessionCheckpoint &checkpoint, QString *refusal)
 {
     if (refuseWhenBusy(refusal))
         return false;
-    m_log.planRetake(checkpoint.retake ? RetakePlan{checkpoint.exam, checkpoint.questionIds, checkpoint.examMinutes}
-                                       : RetakePlan{});
+    const bool chosen = checkpoint.retake || !checkpoint.practice.isEmpty();
+    m_log.planRetake(chosen ? RetakePlan{checkpoint.exam, checkpoint.questionIds, checkpoint.examMinutes,
+                                         checkpoint.practice, checkpoint.study}
+                            : RetakePlan{});
     m_resuming = true;
     m_resumePoint = checkpoint;
     examState().SelectedExam = checkpoint.exam;
@@ -101,6 +108,8 @@ SessionCheckpoint ExamSession::checkpoint(int position, qint64 secondsUsed) cons
     point.exam = examState().SelectedExam;
     point.candidate = examState().CandidateName;
     point.retake = m_log.isRetake();
+    point.practice = m_log.practice();
+    point.study = m_log.isStudy();
     point.examMinutes = m_log.examMinutes(currentEdition().examMinutes);
     point.position = position;
     point.secondsUsed = secondsUsed;

@@ -36,6 +36,8 @@ public:
     bool prepareExam(int exam, QString *refusal);
     // A retake chosen in the Progress window, for `candidate`.
     bool prepareRetake(const RetakePlan &plan, const QString &candidate, QString *refusal);
+    // A practice session: its questions are in the practice sheet already.
+    bool preparePractice(const RetakePlan &plan, const QString &candidate, QString *refusal);
     // An exam cut short in an earlier run, taken up again where it stood.
     bool prepareResume(const SessionCheckpoint &checkpoint, QString *refusal);
     void setCandidate(const QString &name);

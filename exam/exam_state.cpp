@@ -18,7 +18,8 @@ void SetExamMinutes() { examState().ExamMinutes = attemptLog().examMinutes(curre
 
 void SetExamTitleAndPassScore(QObject *examTitleLabel, QObject *passScoreLabel)
 {
-    examTitleLabel->setProperty("text", QString::fromUtf8(currentEdition().scoreSheetTitle));
+    examTitleLabel->setProperty("text", attemptLog().isPractice() ? QStringLiteral("Custom Practice")
+                                                                  : QString::fromUtf8(currentEdition().scoreSheetTitle));
     examState().PassScore = currentEdition().passScore;
     passScoreLabel->setProperty("text", QStringLiteral("%1/1000").arg(examState().PassScore));
 }
@@ -29,6 +30,7 @@ QString answerSheetFor(int examCode)
     case 1:
     case 2:
     case 3:
+    case kPracticeExam:
         return QStringLiteral("IIS_Exam%1").arg(examCode);
     default:
         return {};
@@ -41,6 +43,7 @@ QString answerKeyFor(int examCode)
     case 1:
     case 2:
     case 3:
+    case kPracticeExam:
         return QStringLiteral("IIS_Exam%1%1").arg(examCode);
     case 11:
     case 22:

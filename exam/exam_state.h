@@ -35,7 +35,15 @@ void SetExamMinutes();
 // property (the score sheet's QLabels).
 void SetExamTitleAndPassScore(QObject *examTitleLabel, QObject *passScoreLabel);
 
-// Table names selected by an exam code (1-3 or 11/22/33); empty for others.
+// A practice session's code: its questions, of any exams, are copied into
+// an answer sheet and key of its own (IIS_Exam4, IIS_Exam44) and taken as
+// an exam is.
+constexpr int kPracticeExam = 4;
+
+// Exams 1-3 and a practice session: what the exam window takes.
+inline bool isTakenExam(int code) { return (code >= 1 && code <= 3) || code == kPracticeExam; }
+
+// Table names selected by an exam code (1-4 or 11/22/33); empty for others.
 QString answerSheetFor(int examCode);
 QString answerKeyFor(int examCode);
 

@@ -10,7 +10,7 @@ namespace quizdesk {
 
 QString examQuestionsStatement(int exam)
 {
-    if (exam < 1 || exam > 3)
+    if (!isTakenExam(exam))
         return {};
     return QStringLiteral("SELECT tblRandom.id, iis_exam%1.* FROM iis_exam%1 INNER JOIN tblRandom ON tblRandom.ID = iis_exam%1.ID ;")
         .arg(exam);

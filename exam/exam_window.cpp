@@ -9,6 +9,7 @@
 #include "exam/exam_session.h"
 #include "exam/exam_state.h"
 #include "exam/exam_statements.h"
+#include "exam/practice_session.h"
 #include "exam/question_overview.h"
 #include "exam/question_draw.h"
 #include "platform/clock.h"
@@ -78,6 +79,9 @@ const ControlSpec kControls[] = {
     {"Command1", Kind::Button, "Show Answer Now !", {7785, 6975, 2535, 615}},
     {"cmdPrevQ", Kind::Button, "&Previous Question", {2385, 7440, 2535, 495}},
     {"CmdNextQ", Kind::Button, "&Next Question", {4905, 7440, 2655, 495}},
+    // A practice session in study mode only: feedback on the question on screen.
+    {"cmdCheckAnswer", Kind::Button, "&Check Answer", {105, 6960, 2175, 495}, {}, kNoColour, kNoColour, Hidden},
+    {"txtFeedback", Kind::TextBox, "", {105, 8160, 10215, 1455}, kAnswerFont, kNoColour, kWhite, kAnswerFlags | Hidden},
 };
 
 const AccessibleText kAccessibleTexts[] = {
@@ -92,6 +96,7 @@ const AccessibleText kAccessibleTexts[] = {
     {"text2_2", "Answer B"},
     {"text2_4", "Answer C"},
     {"text2_5", "Answer D"},
+    {"txtFeedback", "Feedback"},
 };
 
 // The answer boxes of choices 1 to 4.
@@ -195,6 +200,7 @@ Form211::Form211() : FormBase(QStringLiteral("Form211"), Placement::Maximized)
     setupNavigation();
     setupClock();
     setupReviewAids();
+    setupStudyMode();
     setupAccessibility();
 }
 
@@ -239,6 +245,8 @@ void Form211::setupAccessibility()
 
 void Form211::choiceKeyPressed(int choice)
 {
+    if (isLocked())
+        return;
     QAbstractButton *control = m_checks[choice]->isVisible() ? static_cast<QAbstractButton *>(m_checks[choice])
                                                              : static_cast<QAbstractButton *>(m_options[choice]);
     control->setFocus(Qt::ShortcutFocusReason);
@@ -255,6 +263,53 @@ void Form211::setupNavigation()
     exhibit->pressableByKeyboard();
     connect(exhibit, &PictureBox::clicked, this, &Form211::Picture1_Click);
 }
+
+void Form211::setupStudyMode()
+{
+    connect(m_controls.button(QStringLiteral("cmdCheckAnswer")), &QPushButton::clicked, this, &Form211::checkAnswer);
+}
+
+// Study mode: the answer on screen is stored and locked, then judged with
+// the key and the explanation, in words.
+void Form211::checkAnswer()
+{
+    if (!attemptLog().isStudy() || !m_iis->hasCurrent())
+        return;
+    const int id = currentQuestionId();
+    if (m_feedback.contains(id))
+        return;
+    m_binding->submit();
+    if (!m_iis->save()) {
+        tellUnsavedAnswers();
+        return;
+    }
+    QString error;
+    const std::optional<practice::StudyFeedback> feedback = practice::judgeAnswer(platform::databasePath(), examState().SelectedExam, id, &error);
+    if (!feedback) {
+        platform::dialogs().message(error, platform::Buttons::Ok, platform::Icon::Warning);
+        return;
+    }
+    m_feedback.insert(id, feedback->text());
+    applyAnswerControlRule();
+    showFeedback();
+    announce(m_controls.widget(QStringLiteral("txtFeedback")), feedback->verdict());
+}
+
+// The feedback of a question already checked, and its answer locked.
+void Form211::showFeedback()
+{
+    const bool study = attemptLog().isStudy();
+    const auto found = m_feedback.constFind(currentQuestionId());
+    const bool checked = study && found != m_feedback.constEnd();
+    auto *box = m_controls.textBox(QStringLiteral("txtFeedback"));
+    box->setPlainText(checked ? *found : QString());
+    box->setVisible(checked);
+    auto *check = m_controls.button(QStringLiteral("cmdCheckAnswer"));
+    check->setVisible(study);
+    check->setEnabled(study && !checked && m_iis->hasCurrent());
+}
+
+bool Form211::isLocked() const { return attemptLog().isStudy() && m_feedback.contains(currentQuestionId()); }
 
 void Form211::setupReviewAids()
 {
@@ -332,7 +387,9 @@ void Form211::onLoad()
     m_timer1->setInterval(1000);
     startClock();
     const int exam = examState().SelectedExam;
-    if (editionDifferences().fixedCaption.isEmpty() && exam >= 1 && exam <= 3)
+    if (exam == kPracticeExam)
+        setWindowTitle(QStringLiteral("Custom Practice"));
+    else if (editionDifferences().fixedCaption.isEmpty() && exam >= 1 && exam <= 3)
         setWindowTitle(QStringLiteral("Exam #%1").arg(exam));
     examSession().begin(platform::clock().now());
     keepResumePoint();
@@ -373,9 +430,7 @@ void Form211::reopenQuestions(const SessionCheckpoint &resume)
     m_elapsed = resume.secondsUsed;
     examState().QuestionNumber = resume.position + 1;
     showQuestionNumber();
-    SetExamMinutes();
-    m_controls.label(QStringLiteral("lblClock"))
-        ->setText(clockText(remainingSeconds(qint64(examState().ExamMinutes) * 60, m_elapsed)));
+    showTimeLeft();
     m_iis->setRecordSource(examQuestionsStatement(examState().SelectedExam));
     if (!m_iis->refresh()) {
         platform::dialogs().message(m_iis->errorString());
@@ -399,7 +454,7 @@ void Form211::openQuestions()
         platform::dialogs().message(error);
         return;
     }
-    const DrawResult draw = attemptLog().isRetake() ? DrawChosenQuestions(attemptLog().retakeQuestions())
+    const DrawResult draw = attemptLog().hasChosenQuestions() ? DrawChosenQuestions(attemptLog().retakeQuestions())
                                                     : DrawQuestions(editionDifferences().questionsDrawn);
     if (!draw.ok) {
         platform::dialogs().message(draw.message);
@@ -448,9 +503,12 @@ void Form211::applyAnswerControlRule()
                 optionClicked(k);
             }
     }
+    const bool locked = isLocked();
     for (int k = 0; k < 4; ++k) {
         m_checks[k]->setVisible(!single);
         m_options[k]->setVisible(single);
+        m_checks[k]->setEnabled(!locked);
+        m_options[k]->setEnabled(!locked);
     }
 }
 
@@ -472,6 +530,7 @@ void Form211::showQuestionAids()
     examState().ExhibitName = m_iis->value(QStringLiteral("diagram1"));
     showExhibitButton();
     m_flag->setChecked(attemptLog().isFlagged(currentQuestionId()));
+    showFeedback();
 }
 
 int Form211::currentQuestionId() const { return m_iis->value(QStringLiteral("tblrandom.ID")).toInt(); }
@@ -615,10 +674,28 @@ qint64 Form211::secondsSinceLastTick()
     return seconds;
 }
 
+// The time left, or no time at all for a practice session without a limit.
+void Form211::showTimeLeft()
+{
+    SetExamMinutes();
+    QLabel *clock = m_controls.label(QStringLiteral("lblClock"));
+    clock->setText(attemptLog().hasTimeLimit()
+                       ? clockText(remainingSeconds(qint64(examState().ExamMinutes) * 60, m_elapsed))
+                       : QStringLiteral("--:--:--"));
+    emit timeLeftChanged(clock->text());
+}
+
 void Form211::Timer1_Timer()
 {
     if (!isLoaded())
         return;
+    if (!attemptLog().hasTimeLimit()) {
+        m_elapsed += secondsSinceLastTick();
+        showTimeLeft();
+        if (!m_opening)
+            m_iis->writeCompanionNow();
+        return;
+    }
     SetExamMinutes();
     const qint64 limit = qint64(examState().ExamMinutes) * 60;
     const qint64 before = m_elapsed;

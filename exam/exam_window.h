@@ -8,6 +8,7 @@
 
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <array>
 
@@ -69,6 +70,11 @@ private:
     int currentQuestionId() const;
 
     void setupReviewAids();
+    void setupStudyMode();
+    void checkAnswer();
+    void showFeedback();
+    bool isLocked() const;
+    void showTimeLeft();
     void flagClicked(bool flagged);
     void openOverview();
 
@@ -111,4 +117,5 @@ private:
     std::array<QRadioButton *, 4> m_options{};
     QCheckBox *m_flag = nullptr;
     QPushButton *m_overview = nullptr;
+    QHash<int, QString> m_feedback; // study mode: the checked questions' feedback by ID
 };

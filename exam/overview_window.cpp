@@ -136,7 +136,7 @@ void frmOverview::onLoad()
 {
     Form211 *exam = this->exam();
     if (!exam) {
-        unload();
+        windows().discard(objectName());
         return;
     }
     QString error;

@@ -14,7 +14,8 @@ const char kCreateTable[] =
     "CREATE TABLE IF NOT EXISTS exam_session (id INTEGER PRIMARY KEY CHECK (id = 1), exam INTEGER NOT NULL, "
     "candidate TEXT NOT NULL, retake INTEGER NOT NULL, exam_minutes INTEGER NOT NULL, position INTEGER NOT NULL, "
     "seconds_used INTEGER NOT NULL, started TEXT NOT NULL, paused_seconds INTEGER NOT NULL, pauses INTEGER NOT NULL, "
-    "shown_answers TEXT NOT NULL, flagged TEXT NOT NULL DEFAULT '')";
+    "shown_answers TEXT NOT NULL, flagged TEXT NOT NULL DEFAULT '', practice TEXT NOT NULL DEFAULT '', "
+    "study INTEGER NOT NULL DEFAULT 0)";
 
 QString idsText(const QList<int> &ids)
 {
@@ -81,8 +82,8 @@ bool writeCheckpoint(const std::shared_ptr<data::Connection> &connection, const 
     }
     data::Statement write(connection,
                           QStringLiteral("INSERT OR REPLACE INTO exam_session (id, exam, candidate, retake, exam_minutes, "
-                                         "position, seconds_used, started, paused_seconds, pauses, shown_answers, flagged) "
-                                         "VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"));
+                                         "position, seconds_used, started, paused_seconds, pauses, shown_answers, flagged, "
+                                         "practice, study) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"));
     write.bind(1, checkpoint.exam);
     write.bind(2, checkpoint.candidate.isNull() ? QStringLiteral("") : checkpoint.candidate);
     write.bind(3, checkpoint.retake ? 1 : 0);
@@ -94,6 +95,8 @@ bool writeCheckpoint(const std::shared_ptr<data::Connection> &connection, const 
     write.bind(9, checkpoint.pauses);
     write.bind(10, idsText(checkpoint.shownAnswers));
     write.bind(11, idsText(checkpoint.flagged));
+    write.bind(12, checkpoint.practice.isNull() ? QStringLiteral("") : checkpoint.practice);
+    write.bind(13, checkpoint.study ? 1 : 0);
     return run(write, engineCode, error);
 }
 
@@ -109,7 +112,7 @@ std::optional<SessionCheckpoint> readCheckpoint(const QString &databaseFile, QSt
     if (!tableExists(connection))
         return std::nullopt;
     data::Statement row(connection, QStringLiteral("SELECT exam, candidate, retake, exam_minutes, position, seconds_used, "
-                                                   "started, paused_seconds, pauses, shown_answers, flagged FROM exam_session "
+                                                   "started, paused_seconds, pauses, shown_answers, flagged, practice, study FROM exam_session "
                                                    "WHERE id = 1"));
     if (!row.step()) {
         *error = row.error();
@@ -127,6 +130,8 @@ std::optional<SessionCheckpoint> readCheckpoint(const QString &databaseFile, QSt
     checkpoint.pauses = row.value(8).toInt();
     checkpoint.shownAnswers = idsFrom(row.value(9).toString());
     checkpoint.flagged = idsFrom(row.value(10).toString());
+    checkpoint.practice = row.value(11).toString();
+    checkpoint.study = row.value(12).toInt() != 0;
     if (!readDraw(connection, &checkpoint, error))
         return std::nullopt;
     if (checkpoint.questionIds.isEmpty())

@@ -22,6 +22,8 @@ struct SessionCheckpoint {
     int exam = 0;                // 1-3
     QString candidate;
     bool retake = false;
+    QString practice;            // a practice session's description; empty otherwise
+    bool study = false;
     int examMinutes = 0;         // the time limit the exam runs on
     int position = 0;            // row of the draw on screen, from 0
     qint64 secondsUsed = 0;      // what the clock has counted
@@ -35,6 +37,7 @@ struct SessionCheckpoint {
     int answered = 0;
 
     qint64 secondsLeft() const { return qMax<qint64>(0, qint64(examMinutes) * 60 - secondsUsed); }
+    bool hasTimeLimit() const { return practice.isEmpty() || examMinutes > 0; }
 };
 
 // Writes `checkpoint` as the one row of exam_session, creating the table in a

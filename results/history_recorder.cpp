@@ -124,6 +124,7 @@ bool recordFinishedExam(int score, bool passed, const QList<scoring::CategorySco
     record.passed = passed;
     record.questionCount = log.questionCount(currentEdition().questionCount);
     record.retake = log.isRetake();
+    record.practice = log.practice();
     QStringList names;
     // The names are only needed for categories that were counted.
     if (!readDrawnAnswers(databaseFile, record.exam, &record.answers, error)
@@ -165,6 +166,7 @@ bool recordInterruptedExam(const SessionCheckpoint &checkpoint, const QString &d
     record.pauses = checkpoint.pauses;
     record.questionCount = int(checkpoint.questionIds.size());
     record.retake = checkpoint.retake;
+    record.practice = checkpoint.practice;
     record.finished = false;
     if (!readDrawnAnswers(databaseFile, record.exam, &record.answers, error))
         return false;

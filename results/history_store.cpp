@@ -254,6 +254,39 @@ bool HistoryStore::updateBoxes(QSqlDatabase db, const AttemptRecord &record, QSt
     return true;
 }
 
+QList<std::pair<int, bool>> HistoryStore::readinessAnswers(const QString &edition, const QString &candidate,
+                                                            QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT a.question_id, a.is_right FROM answers a JOIN attempts t ON t.id = a.attempt_id "
+        "WHERE t.edition = ? AND t.candidate = ? AND t.finished <> 0 AND t.retake = 0 AND t.practice = '' "
+        "AND a.show_answer = 0 AND a.marked <> '' ORDER BY t.ended DESC, t.id DESC, a.position DESC"));
+    query.addBindValue(edition);
+    query.addBindValue(text(candidate));
+    QList<std::pair<int, bool>> result;
+    if (!query.exec()) {
+        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+        return result;
+    }
+    while (query.next())
+        result.append({query.value(0).toInt(), query.value(1).toInt() != 0});
+    return result;
+}
+
+QString HistoryStore::latestCandidate(const QString &edition, QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.prepare(QStringLiteral("SELECT candidate FROM attempts WHERE edition = ? ORDER BY ended DESC, id DESC LIMIT 1"));
+    query.addBindValue(edition);
+    if (!query.exec()) {
+        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+        return {};
+    }
+    return query.next() ? query.value(0).toString() : QString();
+}
+
 QHash<int, practice::QuestionBox> HistoryStore::questionBoxes(const QString &edition, const QString &candidate,
                                                                QString *error)
 {

@@ -109,6 +109,13 @@ public:
     // (to the second) is recorded.
     bool hasAttempt(const QString &edition, int exam, const QDateTime &started, QString *error);
 
+    // One candidate's answers that count toward readiness (finished exams,
+    // not retakes nor practice, answered without Show Answer), newest first:
+    // question ID and whether it was right.
+    QList<std::pair<int, bool>> readinessAnswers(const QString &edition, const QString &candidate, QString *error);
+    // The name of the latest attempt of `edition`, of any exam; empty when none.
+    QString latestCandidate(const QString &edition, QString *error);
+
     // Each question's box for the practice pick, of one candidate.
     QHash<int, practice::QuestionBox> questionBoxes(const QString &edition, const QString &candidate, QString *error);
 

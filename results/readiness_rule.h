@@ -20,6 +20,10 @@ struct WeighedAnswer {
 // finished, without Show Answer.
 inline bool countsTowardReadiness(bool attemptFinished, bool showAnswer) { return attemptFinished && !showAnswer; }
 
+// A verdict needs evidence: below this many answers a figure is too early to judge.
+constexpr int kFewestToJudge = 20;
+inline bool canJudge(const Readiness &readiness) { return readiness.answered >= kFewestToJudge; }
+
 // Per category, the share right over its kReadinessWindow newest answers;
 // ready at kReadyPercent. `names` gives each category's description; ordered
 // by category.

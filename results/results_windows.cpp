@@ -14,6 +14,7 @@ void registerResultsWindows(WindowRegistry &registry)
         registry.add(QString::fromUtf8(layout.name), [&layout] { return new WrongAnswerWindow(layout); });
     };
     addReview(firstWrongAnswerLayout());
+    addReview(practiceWrongAnswerLayout());
     for (const WrongAnswerLayout &layout : editionWrongAnswerLayouts())
         addReview(layout);
 }

@@ -121,7 +121,7 @@ void showColumns(QTableView *grid, const data::RecordView &view, std::initialize
 
 QString wrongAnswerWindowFor(int exam)
 {
-    return exam >= 1 && exam <= 3 ? QStringLiteral("Form4%1").arg(exam) : QString();
+    return isTakenExam(exam) ? QStringLiteral("Form4%1").arg(exam) : QString();
 }
 
 } // namespace
@@ -274,7 +274,7 @@ void Form3::scoreExam()
     if (!scoring::clearCategoryScores(platform::databasePath(), &error))
         unsaved = error;
     const int exam = state.SelectedExam;
-    if (exam < 1 || exam > 3) {
+    if (!isTakenExam(exam)) {
         openGridViews();
         return;
     }

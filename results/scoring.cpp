@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/record_view.h"
 #include "data/store_failure.h"
+#include "exam/exam_state.h"
 
 #include <cmath>
 
@@ -19,7 +20,7 @@ struct ExamTables {
 // lower case; the database matches names without regard to case.
 bool tablesOf(int exam, ExamTables *tables)
 {
-    if (exam < 1 || exam > 3)
+    if (!isTakenExam(exam))
         return false;
     const QString stem = exam == 1 ? QStringLiteral("IIS_Exam") : QStringLiteral("IIS_exam");
     tables->sheet = stem + QString::number(exam);
@@ -55,6 +56,10 @@ QString someMarkDiffers(const ExamTables &t)
         .arg(t.sheet, t.key);
 }
 
+// Exam 1 counts the questions answered rightly, exams 2 and 3 those
+// answered wrongly; a practice session counts as exam 1 does.
+bool countsRightAnswers(int exam) { return exam == 1 || exam == kPracticeExam; }
+
 } // namespace
 
 QString countStatement(int exam)
@@ -66,7 +71,7 @@ QString countStatement(int exam)
                                            "%1.correctanswer4, %1.question,  %1.answer1, %1.answer2, %1.answer3,  "
                                            "%1.answer4, %1.explanation ")
                                 .arg(t.sheet);
-    return columns + drawnJoin(t) + (exam == 1 ? allMarksAgree(t) : someMarkDiffers(t)) + QStringLiteral(";");
+    return columns + drawnJoin(t) + (countsRightAnswers(exam) ? allMarksAgree(t) : someMarkDiffers(t)) + QStringLiteral(";");
 }
 
 QString totalsStatement(int exam)
@@ -102,7 +107,7 @@ QString wrongAnswerStatement(int exam)
 
 QString resetStatement(int exam)
 {
-    if (exam < 1 || exam > 3)
+    if (!isTakenExam(exam))
         return {};
     return QStringLiteral("UPDATE IIS_Exam%1 SET IIS_Exam%1.correctanswer1 = No,  IIS_Exam%1.correctanswer2 = No,  "
                           "IIS_Exam%1.correctanswer3 = No,  IIS_Exam%1.correctanswer4 = No;")
@@ -119,11 +124,11 @@ QString drawnStatement(int exam)
 
 int examScore(int exam, int count, int questionCount, int drawn)
 {
-    if (drawn <= 0 || questionCount <= 0 || exam < 1 || exam > 3)
+    if (drawn <= 0 || questionCount <= 0 || !isTakenExam(exam))
         return 0;
     const double c = count;
     const double n = questionCount;
-    const double right = exam == 1 ? c : n - c;
+    const double right = countsRightAnswers(exam) ? c : n - c;
     return int(std::floor((right / n) * 1000.0));
 }
 

@@ -92,6 +92,21 @@ const char *const kTextFields[][2] = {
 
 const WrongAnswerLayout &firstWrongAnswerLayout() { return kForm41; }
 
+// A practice session's wrong answers, laid out as exam 1's, in both editions.
+const WrongAnswerLayout kForm44{
+    "Form44",
+    kPracticeExam,
+    "Custom Practice wrong answers",
+    "ssql",
+    kForm41Controls,
+    {"Chk1", "chk2", "ch3", "Ch4"},
+    {"IIS_Exam44.correctanswer1", "IIS_Exam44.correctanswer2", "IIS_Exam44.correctanswer3", "IIS_Exam44.correctanswer4"},
+    {"ChkYourChoice1", "ChkYourChoice2", "ChkYourChoice3", "ChkYourChoice4"},
+    {"IIS_Exam4.correctanswer1", "IIS_Exam4.correctanswer2", "IIS_Exam4.correctanswer3", "IIS_Exam4.correctanswer4"},
+};
+
+const WrongAnswerLayout &practiceWrongAnswerLayout() { return kForm44; }
+
 WrongAnswerWindow::WrongAnswerWindow(const WrongAnswerLayout &layout)
     : FormBase(QString::fromUtf8(layout.name), Placement::Maximized), m_layout(layout), m_iis(this), m_binding(&m_iis, this)
 {

@@ -73,4 +73,5 @@ private:
 // The layouts of this deliverable: exam 1's always, exams 2 and 3 only in the
 // full edition.
 const WrongAnswerLayout &firstWrongAnswerLayout();
+const WrongAnswerLayout &practiceWrongAnswerLayout();
 std::span<const WrongAnswerLayout> editionWrongAnswerLayouts();

@@ -46,6 +46,8 @@ void Form1::setupExamMenu(QMenuBar *bar)
     for (int i = 0; i < 3; ++i)
         addEntry(menu, names[i], QString::fromUtf8(edition.examEntries[i].caption), handlers[i])
             ->setEnabled(edition.examEntries[i].enabled);
+    menu->addSeparator();
+    addEntry(menu, "mnuExamPractice", QStringLiteral("&Custom Practice..."), &Form1::mnuExamPractice_Click);
     addEntry(menu, "mnuFileSubExit", QStringLiteral("&Exit"), &Form1::confirmExit);
 }
 
@@ -111,6 +113,20 @@ void Form1::startExam(int exam)
     examSession().setCandidate(platform::dialogs().input(QStringLiteral("Please Type your Name"), QStringLiteral("Type_Name"),
                                                          QString::fromUtf8(currentEdition().namePromptDefault)));
     showWindow(QStringLiteral("frmSplash"));
+}
+
+// Practice by topic, like any exam, only when none runs.
+void Form1::mnuExamPractice_Click()
+{
+    if (const QString refusal = examStartRefusal(); !refusal.isEmpty()) {
+        platform::dialogs().message(refusal, platform::Buttons::Ok, platform::Icon::Warning);
+        return;
+    }
+    if (examSession().isBusy()) {
+        platform::dialogs().message(ExamSession::busyMessage(), platform::Buttons::Ok, platform::Icon::Information);
+        return;
+    }
+    windows().show(QStringLiteral("frmPractice"));
 }
 
 void Form1::openReview(int exam)

@@ -31,6 +31,7 @@ private:
     void mnuExamsub1_Click() { startExam(1); }
     void mnuExamsub2_Click() { startExam(2); }
     void mnuExamsub3_Click() { startExam(3); }
+    void mnuExamPractice_Click();
     void menuFileSubExam1_Click() { openReview(1); }
     void menuFileSubExam2_Click() { openReview(2); }
     void menuFileSubExam3_Click() { openReview(3); }

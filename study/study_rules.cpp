@@ -1,10 +1,12 @@
 #include "study/study_rules.h"
 
+#include "exam/exam_state.h"
+
 namespace quizdesk::study {
 
 QString showAnswerStatement(int exam)
 {
-    if (exam < 1 || exam > 3)
+    if (!isTakenExam(exam))
         return {};
     const QString key = QStringLiteral("iis_exam%1%1").arg(exam);
     return QStringLiteral("SELECT %1.* FROM %1 INNER JOIN showans ON %1.ID = showans.id;").arg(key);
@@ -18,7 +20,7 @@ QStringList exhibitReturnWindows(int selectedExam, int reviewedExam)
             names << QStringLiteral("Form1%1").arg(n);
     // Each exam number is asked on its own, so a wrong-answer review wins over
     // the exam window that SelectedExam still names after the exam ended.
-    for (int n = 1; n <= 3; ++n) {
+    for (int n : {1, 2, 3, kPracticeExam}) {
         if (reviewedExam == n)
             names << QStringLiteral("Form4%1").arg(n);
         else if (selectedExam == n)

@@ -34,7 +34,8 @@ void ScoringRulesTest::examScore_data()
     QTest::newRow("demo, 15 of 20") << 1 << 15 << 20 << 20 << 750;
     QTest::newRow("demo, 16 of 20") << 1 << 16 << 20 << 20 << 800;
     QTest::newRow("no questions") << 1 << 0 << 0 << 0 << 0;
-    QTest::newRow("no exam") << 4 << 10 << 65 << 65 << 0;
+    QTest::newRow("no exam") << 5 << 10 << 65 << 65 << 0;
+    QTest::newRow("practice counts right answers") << 4 << 10 << 65 << 65 << 153;
     // A refused draw leaves nothing to count wrong, and nothing answered.
     QTest::newRow("exam 1, nothing drawn") << 1 << 0 << 65 << 0 << 0;
     QTest::newRow("exam 2, nothing drawn") << 2 << 0 << 65 << 0 << 0;

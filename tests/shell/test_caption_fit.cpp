@@ -1,3 +1,4 @@
+#include "exam/practice_session.h"
 #include "exam/exam_state.h"
 #include "shell/form_base.h"
 #include "shell/window_catalog.h"
@@ -125,9 +126,16 @@ QStringList misfits(const QWidget *window)
 }
 
 // The exam state a window is opened in, as the flow that leads to it leaves it.
-void enterStateFor(const QString &window)
+void enterStateFor(const QString &window, const test::FixtureBank &bank)
 {
     ExamState &state = examState();
+    // A practice session over exam 1's questions, and the syllabus it is chosen from.
+    bank.addSyllabus();
+    QList<practice::PoolQuestion> chosen;
+    for (int id = 1; id <= 20; ++id)
+        chosen.append({id, 1, QString()});
+    QString error;
+    QVERIFY2(practice::preparePracticeSheet(bank.databasePath(), chosen, &error), qPrintable(error));
     if (window == QLatin1String("Form211") || window == QLatin1String("Form3") || window == QLatin1String("Form5"))
         state.SelectedExam = 1;
     else if (window.startsWith(QLatin1String("Form4")))
@@ -136,6 +144,10 @@ void enterStateFor(const QString &window)
         state.SelectedExam = window.right(1).toInt() * 11;
     else if (window == QLatin1String("Form2C"))
         state.ExhibitName = QStringLiteral("exhibit.png");
+    else if (window == QLatin1String("frmOverview")) {
+        state.SelectedExam = 1; // the overview lists the questions of the exam window
+        ui::windows().show(QStringLiteral("Form211"));
+    }
     state.CandidateName = QStringLiteral("Alice Example");
 }
 
@@ -207,7 +219,7 @@ void CaptionFitTest::everyCaptionFits()
                                  "correctanswer3 = k.correctanswer3, correctanswer4 = k.correctanswer4 "
                                  "FROM IIS_Exam11 AS k WHERE IIS_Exam1.ID = k.ID"));
     DialogRecorder dialogs;
-    enterStateFor(window);
+    enterStateFor(window, bank);
 
     ui::FormBase *form = ui::windows().show(window);
     QVERIFY(form);

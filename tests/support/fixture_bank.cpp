@@ -127,6 +127,26 @@ void FixtureBank::addQuestions(int exam, const std::vector<FixtureQuestion> &que
     exec(sql + QStringLiteral("COMMIT;"));
 }
 
+void FixtureBank::addSyllabus(int perCategory) const
+{
+    QString sql = QStringLiteral("BEGIN;");
+    for (const QString &statement : schema::syllabusStatements())
+        sql += statement + QLatin1Char(';');
+    int position = 0;
+    for (int c = 0; c < m_categories; ++c)
+        for (int n = 0; n < perCategory; ++n)
+            sql += QStringLiteral("INSERT INTO objectives VALUES ('c%1.o%2', %1, 'Objective %2 of category %1', %3);")
+                       .arg(c)
+                       .arg(n)
+                       .arg(++position);
+    for (int exam = 1; exam <= 3; ++exam)
+        sql += QStringLiteral("INSERT INTO question_objectives (ID, exam, objective_key) SELECT ID, %1, "
+                              "'c' || catid || '.o' || (ID % %2) FROM IIS_Exam%1;")
+                   .arg(exam)
+                   .arg(perCategory);
+    exec(sql + QStringLiteral("COMMIT;"));
+}
+
 void FixtureBank::addSimpleQuestions(int exam, int count, int first)
 {
     std::vector<FixtureQuestion> questions;

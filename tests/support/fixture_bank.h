@@ -37,6 +37,11 @@ public:
     // categories cycling through 0..categories-1, key choice (id % 4) + 1.
     void addSimpleQuestions(int exam, int count, int first = 1);
 
+    // Gives the database a syllabus: `perCategory` objectives in each category
+    // ("c<category>.o<n>"), and every question so far the objective
+    // c<its category>.o<ID modulo perCategory>.
+    void addSyllabus(int perCategory = 2) const;
+
     // Runs SQL straight on the file (bypassing the program's dialect).
     void exec(const QString &sql) const;
     // First column of the first row of a query, or an invalid value.

@@ -1,0 +1,222 @@
+#include "history_fixture.h"
+#include "results_fixture.h"
+
+#include "data/record_view.h"
+#include "editions/edition.h"
+#include "exam/attempt_log.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace quizdesk;
+using namespace quizdesk::test;
+
+// Custom Practice through the real windows, in both editions: the dialog's
+// choices, a session drawn from the ticked objectives only, study mode's
+// feedback, the score sheet and the history row.
+class PracticeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerWindowsOnce(); }
+    void cleanup() { resetProgram(); }
+
+    void studySessionFromTheTickedObjectives();
+    void examModeWithoutATimeLimit();
+    void badChoicesAreTold();
+};
+
+namespace {
+
+bool fullEdition() { return !currentEdition().demo; }
+
+// Exam 1 numbers its questions 1..65, exam 2 (full edition) 1001..1065; in
+// both, an objective c<category>.o<ID % 2>.
+void fillBanks(FixtureBank &fixture)
+{
+    fixture.addSimpleQuestions(1, 65);
+    if (fullEdition())
+        fixture.addSimpleQuestions(2, 65, 1001);
+    fixture.addSyllabus();
+}
+
+ui::FormBase *openPractice()
+{
+    ui::FormBase *main = ui::windows().show(QStringLiteral("Form1"));
+    main->findChild<QAction *>(QStringLiteral("mnuExamPractice"))->trigger();
+    return visibleWindow("frmPractice");
+}
+
+void tick(ui::FormBase *practice, const QString &objective)
+{
+    auto *tree = practice->findChild<QTreeWidget *>(QStringLiteral("treObjectives"));
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == objective)
+            (*it)->setCheckState(0, Qt::Checked);
+}
+
+QString rowText(ui::FormBase *practice, const QString &objective)
+{
+    auto *tree = practice->findChild<QTreeWidget *>(QStringLiteral("treObjectives"));
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == objective)
+            return (*it)->text(1);
+    return {};
+}
+
+void clockTick(ui::FormBase *exam)
+{
+    QMetaObject::invokeMethod(exam->findChild<QTimer *>(QStringLiteral("Timer1")), "timeout", Qt::DirectConnection);
+}
+
+} // namespace
+
+void PracticeTest::studySessionFromTheTickedObjectives()
+{
+    FixtureBank fixture(3);
+    fillBanks(fixture);
+    DialogRecorder dialogs;
+    ui::FormBase *practice = openPractice();
+    QVERIFY(practice);
+    QCOMPARE(practice->windowTitle(), QStringLiteral("Custom Practice"));
+    practice->findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("Ann"));
+    // Category 1, even IDs: 11 of exam 1 (and 11 of exam 2).
+    const int inPool = fullEdition() ? 22 : 11;
+    QCOMPARE(rowText(practice, QStringLiteral("c1.o0")), QStringLiteral("%1 questions · not answered yet").arg(inPool));
+    tick(practice, QStringLiteral("c1.o0"));
+    auto *count = practice->findChild<QSpinBox *>(QStringLiteral("spnCount"));
+    QCOMPARE(count->maximum(), inPool);
+    count->setValue(5);
+    QCOMPARE(practice->findChild<QSpinBox *>(QStringLiteral("spnMinutes"))->value(),
+             history::retakeMinutes(5)); // ⌈90 × 5 / 65⌉ = 7 in the full edition
+    practice->findChild<QRadioButton *>(QStringLiteral("optStudyMode"))->setChecked(true);
+    click(practice, "cmdStart");
+
+    ui::FormBase *exam = visibleWindow("Form211");
+    QVERIFY(exam);
+    QVERIFY(!visibleWindow("frmPractice"));
+    QCOMPARE(exam->windowTitle(), QStringLiteral("Custom Practice"));
+    QCOMPARE(examState().SelectedExam, kPracticeExam);
+    QCOMPARE(exam->findChild<data::RecordView *>(QStringLiteral("iis"))->recordCount(), 5);
+    const int outside = fixture
+                            .scalar(QStringLiteral("SELECT count(*) FROM tblRandom r WHERE NOT EXISTS (SELECT 1 FROM "
+                                                   "question_objectives q WHERE q.ID = r.ID AND q.objective_key = 'c1.o0')"))
+                            .toInt();
+    QCOMPARE(outside, 0);
+    clockTick(exam);
+    QCOMPARE(labelText(exam, "lblClock"), QTime(0, 0).addSecs(history::retakeMinutes(5) * 60 - 1).toString("HH:mm:ss"));
+
+    // Right on the first question, wrong on the second: each is judged in
+    // words and locked.
+    auto *check = exam->findChild<QPushButton *>(QStringLiteral("cmdCheckAnswer"));
+    QVERIFY(check->isVisible());
+    auto *feedback = exam->findChild<QPlainTextEdit *>(QStringLiteral("txtFeedback"));
+    const int first = questionOnScreen(exam);
+    choose(exam, first % 4 + 1);
+    QTest::mouseClick(check, Qt::LeftButton);
+    QVERIFY(feedback->isVisible());
+    QVERIFY2(feedback->toPlainText().startsWith(QStringLiteral("Correct\nThe answer: %1").arg(QChar(u'A' + first % 4))),
+             qPrintable(feedback->toPlainText()));
+    QVERIFY(!exam->findChild<QRadioButton *>(QStringLiteral("Option1"))->isEnabled());
+    QVERIFY(!check->isEnabled());
+    click(exam, "CmdNextQ");
+    QVERIFY(!feedback->isVisible());
+    QVERIFY(exam->findChild<QRadioButton *>(QStringLiteral("Option1"))->isEnabled());
+    const int second = questionOnScreen(exam);
+    choose(exam, (second % 4 + 1) % 4 + 1);
+    QTest::mouseClick(check, Qt::LeftButton);
+    QVERIFY(feedback->toPlainText().startsWith(QStringLiteral("Incorrect")));
+    click(exam, "cmdPrevQ");
+    QVERIFY(feedback->toPlainText().startsWith(QStringLiteral("Correct")));
+
+    click(exam, "cmdEndExam");
+    ui::FormBase *sheet = visibleWindow("Form3");
+    QVERIFY(sheet);
+    QCOMPARE(labelText(sheet, "lblExamTitle"), QStringLiteral("Custom Practice"));
+    QCOMPARE(labelText(sheet, "lblScoreObtained"), QStringLiteral("200/1000"));
+    const history::AttemptRecord recorded = recordedAttempts().last();
+    QCOMPARE(recorded.exam, kPracticeExam);
+    QCOMPARE(recorded.candidate, QStringLiteral("Ann"));
+    QVERIFY(!recorded.retake);
+    QCOMPARE(recorded.questionCount, 5);
+    QVERIFY2(recorded.practice.startsWith(QStringLiteral("mode=study;exams=")), qPrintable(recorded.practice));
+    QVERIFY(recorded.practice.endsWith(QStringLiteral(";objectives=c1.o0;focus=on")));
+
+    // The wrong answers are reviewed in the practice's own window.
+    click(sheet, "CmdAnswers");
+    ui::FormBase *review = visibleWindow("Form44");
+    QVERIFY(review);
+    click(review, "cmdScoreRep");
+    click(visibleWindow("Form3"), "CmdExit");
+    settle();
+    QVERIFY(visibleWindow("Form1"));
+
+    // The two answers given moved their questions' boxes.
+    QString error;
+    history::HistoryStore store(history::historyFilePath());
+    QVERIFY(store.open(&error));
+    const auto boxes = store.questionBoxes(history::editionName(), QStringLiteral("Ann"), &error);
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.value(first).box, 2);
+    QCOMPARE(boxes.value(second).box, 1);
+}
+
+void PracticeTest::examModeWithoutATimeLimit()
+{
+    FixtureBank fixture(3);
+    fillBanks(fixture);
+    DialogRecorder dialogs;
+    ui::FormBase *practice = openPractice();
+    click(practice, "cmdAll");
+    practice->findChild<QCheckBox *>(QStringLiteral("chkTimeLimit"))->setChecked(false);
+    practice->findChild<QSpinBox *>(QStringLiteral("spnCount"))->setValue(3);
+    click(practice, "cmdStart");
+    ui::FormBase *exam = visibleWindow("Form211");
+    QVERIFY(exam);
+    QVERIFY(!exam->findChild<QPushButton *>(QStringLiteral("cmdCheckAnswer"))->isVisible());
+    for (int i = 0; i < 7200; i += 600)
+        for (int s = 0; s < 600; ++s)
+            clockTick(exam);
+    QCOMPARE(labelText(exam, "lblClock"), QStringLiteral("--:--:--"));
+    QVERIFY(exam->isVisible()); // two hours on, nothing ended it
+    click(exam, "cmdEndExam");
+    QVERIFY(visibleWindow("Form3"));
+    QVERIFY(recordedAttempts().last().practice.startsWith(QStringLiteral("mode=exam;")));
+}
+
+// Nothing that cannot be drawn starts; a bank without a syllabus is told.
+void PracticeTest::badChoicesAreTold()
+{
+    {
+        FixtureBank fixture(3);
+        fillBanks(fixture);
+        DialogRecorder dialogs;
+        ui::FormBase *practice = openPractice();
+        auto *start = practice->findChild<QPushButton *>(QStringLiteral("cmdStart"));
+        QVERIFY(!start->isEnabled());
+        QCOMPARE(labelText(practice, "lblReason"), QStringLiteral("Tick at least one objective."));
+        tick(practice, QStringLiteral("c0.o1"));
+        QVERIFY(start->isEnabled());
+        for (QCheckBox *exam : practice->findChildren<QCheckBox *>())
+            if (exam->objectName().startsWith(QStringLiteral("chkExam")))
+                exam->setChecked(false);
+        QVERIFY(!start->isEnabled());
+        QCOMPARE(labelText(practice, "lblReason"), QStringLiteral("Choose at least one exam."));
+        click(practice, "cmdCancel");
+        QVERIFY(!visibleWindow("frmPractice"));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+    resetProgram();
+    FixtureBank fixture(3);
+    fixture.addSimpleQuestions(1, 65); // as an imported Access bank: no syllabus
+    DialogRecorder dialogs;
+    QVERIFY(!openPractice());
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY2(dialogs.messages[0].text.contains(QStringLiteral("no syllabus")), qPrintable(dialogs.messages[0].text));
+}
+
+QTEST_MAIN(PracticeTest)
+#include "test_practice.moc"
