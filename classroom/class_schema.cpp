@@ -17,7 +17,7 @@ const char *const kVersion1[] = {
     " started timestamptz NOT NULL, ended timestamptz NOT NULL,"
     " seconds_used bigint NOT NULL, paused_seconds bigint NOT NULL, pauses integer NOT NULL,"
     " score integer NOT NULL, passed boolean NOT NULL, question_count integer NOT NULL,"
-    " retake boolean NOT NULL, finished boolean NOT NULL,"
+    " retake boolean NOT NULL, finished boolean NOT NULL, practice text NOT NULL DEFAULT '',"
     " received timestamptz NOT NULL DEFAULT now(),"
     " UNIQUE (uuid, owner))",
     "CREATE INDEX attempts_by_owner ON quillmark.attempts (owner, edition, ended)",

@@ -67,11 +67,31 @@ const char *const kVersion5[] = {
     "      GROUP BY t.edition, t.candidate, a.question_id) g",
 };
 
+// Version 6: each attempt gets a UUID when it is recorded, and waits in the
+// outbox until the class server has it. Attempts recorded before go too.
+#define QUIZDESK_NEW_UUID \
+    "lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || substr(hex(randomblob(2)), 2) || '-' || " \
+    "substr('89ab', 1 + (abs(random()) % 4), 1) || substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6)))"
+const char *const kVersion6[] = {
+    "ALTER TABLE attempts ADD COLUMN uuid TEXT",
+    "UPDATE attempts SET uuid = " QUIZDESK_NEW_UUID,
+    "CREATE UNIQUE INDEX attempts_by_uuid ON attempts (uuid)",
+    "CREATE TABLE outbox (attempt_id INTEGER PRIMARY KEY, queued TEXT NOT NULL)",
+    "INSERT INTO outbox (attempt_id, queued) SELECT id, ended FROM attempts",
+    "CREATE TRIGGER attempt_gets_uuid AFTER INSERT ON attempts WHEN NEW.uuid IS NULL BEGIN "
+    "UPDATE attempts SET uuid = " QUIZDESK_NEW_UUID " WHERE id = NEW.id; END",
+    "CREATE TRIGGER attempt_enters_outbox AFTER INSERT ON attempts BEGIN "
+    "INSERT INTO outbox (attempt_id, queued) VALUES (NEW.id, strftime('%Y-%m-%dT%H:%M:%SZ', 'now')); END",
+    "CREATE TRIGGER attempt_leaves_outbox AFTER DELETE ON attempts BEGIN "
+    "DELETE FROM outbox WHERE attempt_id = OLD.id; END",
+};
+#undef QUIZDESK_NEW_UUID
+
 struct Migration {
     std::span<const char *const> statements;
 };
 
-const Migration kMigrations[] = {{kVersion1}, {kVersion2}, {kVersion3}, {kVersion4}, {kVersion5}};
+const Migration kMigrations[] = {{kVersion1}, {kVersion2}, {kVersion3}, {kVersion4}, {kVersion5}, {kVersion6}};
 static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
 
 // Times are kept as UTC in ISO form, so that text order is time order.

@@ -32,6 +32,7 @@ struct CategoryRecord {
 
 struct AttemptRecord {
     qint64 id = 0; // given by addAttempt
+    QString uuid;  // made when recorded; the class server knows the attempt by it
     QString edition;
     int exam = 0;
     QString candidate;
@@ -76,7 +77,7 @@ constexpr int kReadyPercent = 76;
 // (or an empty list) and sets `error` to a sentence for the candidate.
 class HistoryStore {
 public:
-    static constexpr int kSchemaVersion = 5;
+    static constexpr int kSchemaVersion = 6;
 
     // `busyTimeoutMs`: how long a write waits for another program holding the file.
     explicit HistoryStore(QString path, int busyTimeoutMs = 3000);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "classroom/pg_client.h"
+#include "results/history_store.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <functional>
+
+class QTimer;
+
+// Sends the outbox of history.sqlite to the class server and fetches the
+// candidate's attempts from it, on a thread of its own: the windows never
+// wait for the network. Sending starts when settings are given, on Send Now,
+// and again every few minutes while attempts wait.
+namespace quizdesk::classroom {
+
+class SendWorker;
+
+class ClassSender : public QObject {
+    Q_OBJECT
+public:
+    explicit ClassSender(QString historyPath, QObject *parent = nullptr);
+    ~ClassSender() override;
+
+    // Complete settings with the password start a send; empty ones stop
+    // sending (Disconnect).
+    void setSettings(const ServerSettings &settings);
+    ServerSettings settings() const { return m_settings; }
+    bool isConnectedSeat() const { return m_settings.isComplete(); }
+
+    void sendNow();
+    // Fetches the candidate's own attempts of `edition`; fetched() tells.
+    void fetchOwn(const QString &edition);
+
+    int waiting() const { return m_waiting; }
+    QString lastFailure() const { return m_lastFailure; }
+    bool isSending() const { return m_sending; }
+    // A plain line for the Progress window: what waits and why; empty when
+    // nothing waits.
+    QString statusText() const;
+
+    // For the tests: runs on the worker thread between the server's commit
+    // and the outbox's update.
+    void setAfterCommit(std::function<void(qint64)> hook);
+
+    static constexpr int kRetryMinutes = 5;
+
+signals:
+    void statusChanged();
+    void fetched(const QList<quizdesk::history::AttemptRecord> &attempts, const QString &error);
+
+private:
+    void sendFinished(int sent, int waiting, const QString &failure);
+
+    QString m_historyPath;
+    ServerSettings m_settings;
+    QThread m_thread;
+    SendWorker *m_worker = nullptr;
+    int m_waiting = 0;
+    QString m_lastFailure;
+    bool m_sending = false;
+    bool m_again = false;
+    QTimer *m_retry = nullptr;
+};
+
+// The program's sender, for history.sqlite in the data folder.
+ClassSender &classSender();
+
+} // namespace quizdesk::classroom
