@@ -99,8 +99,17 @@ void ClassSender::setAfterCommit(std::function<void(qint64)> hook) { m_worker->a
 void ClassSender::setSettings(const ServerSettings &settings)
 {
     m_settings = settings;
+    m_passwordProblem.clear();
     if (!settings.isComplete())
         m_lastFailure.clear();
+    sendNow();
+}
+
+void ClassSender::setPasswordMissing(const ServerSettings &settings, const QString &problem)
+{
+    m_settings = settings;
+    m_settings.password.clear();
+    m_passwordProblem = problem;
     sendNow();
 }
 
@@ -113,7 +122,8 @@ void ClassSender::sendNow()
     }
     m_sending = true;
     emit statusChanged();
-    const ServerSettings settings = m_settings;
+    // Without a password the round only counts what waits.
+    const ServerSettings settings = needsPassword() ? ServerSettings() : m_settings;
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, settings] { worker->send(settings); }, Qt::QueuedConnection);
 }
 
@@ -128,10 +138,10 @@ void ClassSender::sendFinished(int, int waiting, const QString &failure)
 {
     m_sending = false;
     m_waiting = waiting;
-    m_lastFailure = failure;
+    m_lastFailure = needsPassword() ? m_passwordProblem : failure;
     // While connected, the outbox is looked at every few minutes: what a
     // later exam added goes without waiting for the next start.
-    if (isConnectedSeat())
+    if (isConnectedSeat() && !needsPassword())
         m_retry->start();
     else
         m_retry->stop();

@@ -30,6 +30,11 @@ public:
     ServerSettings settings() const { return m_settings; }
     bool isConnectedSeat() const { return m_settings.isComplete(); }
 
+    // The settings of the seat whose password is not at hand (no keyring):
+    // nothing is sent, and `problem` is told, until setSettings gives it.
+    void setPasswordMissing(const ServerSettings &settings, const QString &problem);
+    bool needsPassword() const { return m_settings.isComplete() && m_settings.password.isEmpty(); }
+
     void sendNow();
     // Fetches the candidate's own attempts of `edition`; fetched() tells.
     void fetchOwn(const QString &edition);
@@ -60,6 +65,7 @@ private:
     SendWorker *m_worker = nullptr;
     int m_waiting = 0;
     QString m_lastFailure;
+    QString m_passwordProblem;
     bool m_sending = false;
     bool m_again = false;
     QTimer *m_retry = nullptr;

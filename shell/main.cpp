@@ -1,3 +1,4 @@
+#include "classroom/class_window.h"
 #include "exam/exam_resume.h"
 #include "platform/data_location.h"
 #include "platform/message_box.h"
@@ -102,5 +103,7 @@ int main(int argc, char *argv[])
     quizdesk::ui::registerAllWindows(quizdesk::ui::windows());
     quizdesk::ui::windows().show(QStringLiteral("Form1"));
     QTimer::singleShot(0, &app, &quizdesk::ui::offerInterruptedExam);
+    // Attempts waiting for the class server go at start, on a thread of their own.
+    QTimer::singleShot(0, &app, &quizdesk::classroom::startClassSending);
     return app.exec();
 }
