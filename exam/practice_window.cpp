@@ -127,8 +127,11 @@ QLayout *frmPractice::setupChoices()
     m_count = named(new QSpinBox, "spnCount");
     m_count->setRange(1, 1);
     form->addRow(QStringLiteral("Number of questions"), m_count);
-    connect(m_count, &QSpinBox::valueChanged, this,
-            [this](int n) { m_minutes->setValue(history::retakeMinutes(n)); });
+    connect(m_count, &QSpinBox::valueChanged, this, [this](int n) {
+        if (!m_filling)
+            m_wanted = n; // the candidate's own choice, kept while the pool changes
+        m_minutes->setValue(history::retakeMinutes(n));
+    });
 
     auto *timeRow = new QHBoxLayout;
     m_limit = named(new QCheckBox(QStringLiteral("&Time limit")), "chkTimeLimit");
@@ -146,7 +149,7 @@ QLayout *frmPractice::setupChoices()
     auto *modeRow = new QHBoxLayout;
     m_mode = new QButtonGroup(this);
     auto *exam = named(new QRadioButton(QStringLiteral("E&xam (answers are scored at the end, as in an exam)")), "optExamMode");
-    auto *study = named(new QRadioButton(QStringLiteral("&Study (feedback after each answer)")), "optStudyMode");
+    auto *study = named(new QRadioButton(QStringLiteral("Stud&y (feedback after each answer)")), "optStudyMode");
     m_mode->addButton(exam, 0);
     m_mode->addButton(study, 1);
     exam->setChecked(true);
@@ -201,7 +204,7 @@ void frmPractice::onLoad()
     m_name->setText(name);
     readHistory();
     fillTree();
-    m_count->setValue(kDefaultCount);
+    m_wanted = kDefaultCount;
     showCounts();
     placeOnScreen(this, windows().find(QStringLiteral("Form1")));
     m_tree->setFocus();
@@ -321,10 +324,11 @@ void frmPractice::showCounts()
     m_filling = false;
 
     const int available = int(pool().size());
-    const int wanted = m_count->value();
+    m_filling = true;
     m_count->setRange(1, std::max(1, available));
-    m_count->setValue(std::min(std::max(wanted, 1), std::max(1, available)));
+    m_count->setValue(std::clamp(m_wanted, 1, std::max(1, available)));
     m_count->setSuffix(available > 0 ? QStringLiteral(" of %1").arg(available) : QString());
+    m_filling = false;
     m_minutes->setValue(history::retakeMinutes(m_count->value()));
     QString reason;
     if (exams.isEmpty())

@@ -55,6 +55,7 @@ private:
     QPushButton *m_start = nullptr;
     QLabel *m_reason = nullptr;
     bool m_filling = false;
+    int m_wanted = 20; // questions asked for; fewer when the pool holds fewer
 
     QList<quizdesk::practice::SyllabusObjective> m_objectives;
     QList<quizdesk::practice::PoolQuestion> m_questions;
