@@ -95,19 +95,24 @@ bool buildReport(PgConnection &db, const QDateTime &now, ClassReport *report, QS
         names.insert(r.toInt(i, 0), r.text(i, 1));
         report->categories.insert(r.toInt(i, 0), r.text(i, 1));
     }
-    // Every answer, newest first within each candidate; the rule decides
-    // which count.
-    if (!db.run(QStringLiteral("SELECT t.owner, t.edition, a.category, a.is_right, t.finished, a.show_answer "
-                               "FROM quillmark.answers a JOIN quillmark.attempts t ON t.uuid = a.attempt "
-                               "ORDER BY t.owner, t.edition, t.ended DESC, t.uuid, a.position DESC"),
-                {}, error, &r))
+    // The newest kReadinessWindow answers per candidate and category that
+    // count, picked on the server; readinessFrom() then weighs them.
+    if (!db.run(QStringLiteral("BEGIN"), {}, error) || !db.run(QStringLiteral("SET LOCAL work_mem = '64MB'"), {}, error))
+        return false;
+    const bool read = db.run(QStringLiteral("SELECT owner, edition, category, is_right FROM ("
+                                            " SELECT t.owner, t.edition, a.category, a.is_right, row_number() OVER ("
+                                            "  PARTITION BY t.owner, t.edition, a.category "
+                                            "  ORDER BY t.ended DESC, t.uuid, a.position DESC) AS n "
+                                            " FROM quillmark.answers a JOIN quillmark.attempts t ON t.uuid = a.attempt "
+                                            " WHERE %1) r WHERE n <= $1 ORDER BY owner, edition, category, n")
+                                 .arg(QLatin1String(history::kCountsTowardReadinessSql)),
+                             {param(history::kReadinessWindow)}, error, &r);
+    db.exec(QStringLiteral("COMMIT"));
+    if (!read)
         return false;
     QHash<Key, QList<WeighedAnswer>> answers;
-    for (int i = 0; i < r.rows(); ++i) {
-        if (!history::countsTowardReadiness(r.toBool(i, 4), r.toBool(i, 5)))
-            continue;
+    for (int i = 0; i < r.rows(); ++i)
         answers[{r.text(i, 0), r.text(i, 1)}].append({r.toInt(i, 2), r.toBool(i, 3)});
-    }
     for (auto it = rows.begin(); it != rows.end(); ++it) {
         CandidateRow &row = it.value();
         row.readiness = history::readinessFrom(answers.value(it.key()), names);

@@ -90,6 +90,13 @@ struct Params {
     }
 };
 
+// The server's notices ("policy ... does not exist, skipping") are no news
+// for the candidate or the terminal.
+void quiet(pg_conn *conn)
+{
+    PQsetNoticeProcessor(conn, [](void *, const char *) {}, nullptr);
+}
+
 QString firstLines(const QString &message)
 {
     QString text = message.trimmed();
@@ -164,6 +171,7 @@ bool PgConnection::open(const ServerSettings &settings, QString *error)
         close();
         return false;
     }
+    quiet(m_conn);
     return true;
 }
 
@@ -190,6 +198,7 @@ bool PgConnection::openUri(const QString &uri, const QString &password, QString 
         close();
         return false;
     }
+    quiet(m_conn);
     return true;
 }
 

@@ -19,6 +19,9 @@ struct WeighedAnswer {
 // Whether an answer counts toward readiness: given in an exam that was
 // finished, without Show Answer.
 inline bool countsTowardReadiness(bool attemptFinished, bool showAnswer) { return attemptFinished && !showAnswer; }
+// The same rule for a server query over attempts `t` and answers `a`; kept
+// beside the function so that the two change together.
+inline constexpr char kCountsTowardReadinessSql[] = "t.finished AND NOT a.show_answer";
 
 // A verdict needs evidence: below this many answers a figure is too early to judge.
 constexpr int kFewestToJudge = 20;
