@@ -95,24 +95,30 @@ bool buildReport(PgConnection &db, const QDateTime &now, ClassReport *report, QS
         names.insert(r.toInt(i, 0), r.text(i, 1));
         report->categories.insert(r.toInt(i, 0), r.text(i, 1));
     }
-    // The newest kReadinessWindow answers per candidate and category that
-    // count, picked on the server; readinessFrom() then weighs them.
+    // The answers that count, grouped per attempt and category (the last
+    // question first) and the attempts newest first; readinessFrom() then
+    // takes each category's newest kReadinessWindow.
+    // Room to sort in memory; the setting ends with the transaction.
     if (!db.run(QStringLiteral("BEGIN"), {}, error) || !db.run(QStringLiteral("SET LOCAL work_mem = '64MB'"), {}, error))
         return false;
-    const bool read = db.run(QStringLiteral("SELECT owner, edition, category, is_right FROM ("
-                                            " SELECT t.owner, t.edition, a.category, a.is_right, row_number() OVER ("
-                                            "  PARTITION BY t.owner, t.edition, a.category "
-                                            "  ORDER BY t.ended DESC, t.uuid, a.position DESC) AS n "
-                                            " FROM quillmark.answers a JOIN quillmark.attempts t ON t.uuid = a.attempt "
-                                            " WHERE %1) r WHERE n <= $1 ORDER BY owner, edition, category, n")
-                                 .arg(QLatin1String(history::kCountsTowardReadinessSql)),
-                             {param(history::kReadinessWindow)}, error, &r);
+    const bool read = db.run(QStringLiteral("SELECT t.owner, t.edition, g.category, g.rights FROM ("
+                               " SELECT a.attempt, a.category, string_agg(CASE WHEN a.is_right THEN '1' ELSE '0' END, '' "
+                               "  ORDER BY a.position DESC) AS rights "
+                               " FROM quillmark.answers a JOIN quillmark.attempts t ON t.uuid = a.attempt WHERE %1 "
+                               " GROUP BY a.attempt, a.category) g JOIN quillmark.attempts t ON t.uuid = g.attempt "
+                               "ORDER BY t.owner, t.edition, t.ended DESC, t.uuid")
+                    .arg(QLatin1String(history::kCountsTowardReadinessSql)),
+                {}, error, &r);
     db.exec(QStringLiteral("COMMIT"));
     if (!read)
         return false;
     QHash<Key, QList<WeighedAnswer>> answers;
-    for (int i = 0; i < r.rows(); ++i)
-        answers[{r.text(i, 0), r.text(i, 1)}].append({r.toInt(i, 2), r.toBool(i, 3)});
+    for (int i = 0; i < r.rows(); ++i) {
+        QList<WeighedAnswer> &list = answers[{r.text(i, 0), r.text(i, 1)}];
+        const int category = r.toInt(i, 2);
+        for (const QChar right : r.text(i, 3))
+            list.append({category, right == QLatin1Char('1')});
+    }
     for (auto it = rows.begin(); it != rows.end(); ++it) {
         CandidateRow &row = it.value();
         row.readiness = history::readinessFrom(answers.value(it.key()), names);
