@@ -1,12 +1,14 @@
 // Benchmarks of the work the candidate could wait on: the draw when the exam
 // window opens, the exam view's refresh and walk over every question, and
 // the progress history as it grows: adding an attempt when the score sheet
-// opens, and reading attempts and readiness when the Progress window opens.
+// opens, and reading what the Progress window shows when it opens (a
+// generated history of two years, bench/history_generator.h).
 #include "data/record_view.h"
 #include "exam/exam_state.h"
 #include "exam/question_draw.h"
 #include "results/history_store.h"
 #include "support/fixture_bank.h"
+#include "history_generator.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -98,16 +100,32 @@ void BM_HistoryAddAttempt(benchmark::State &state)
 }
 BENCHMARK(BM_HistoryAddAttempt)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// What the Progress window reads when it opens: the names, the count of the
+// candidate's attempts, readiness, the summary's scores, the trend and the
+// first page of the table.
 void BM_ProgressWindowReads(benchmark::State &state)
 {
-    HistoryOf history(int(state.range(0)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    bench::GeneratedHistory made;
     QString error;
+    if (!bench::generateHistory(path, int(state.range(0)), 22, &made, &error))
+        state.SkipWithError(qPrintable(error));
+    history::HistoryStore store(path);
+    store.open(&error);
+    const QString edition = QStringLiteral("full");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(history.store.attempts(QStringLiteral("full"), &error).size());
-        benchmark::DoNotOptimize(history.store.readiness(QStringLiteral("full"), &error).size());
+        const QStringList names = store.candidates(edition, &error);
+        const QString candidate = names.value(0);
+        benchmark::DoNotOptimize(store.attemptCount(edition, candidate, &error));
+        benchmark::DoNotOptimize(store.readiness(edition, candidate, &error).size());
+        benchmark::DoNotOptimize(store.lastUnaidedScores(edition, candidate, 3, &error).size());
+        benchmark::DoNotOptimize(store.trend(edition, candidate, &error).points.size());
+        benchmark::DoNotOptimize(store.attemptPage(edition, candidate, 0, 200, &error).size());
     }
+    state.counters["answers"] = double(made.answers);
 }
-BENCHMARK(BM_ProgressWindowReads)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ProgressWindowReads)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

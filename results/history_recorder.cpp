@@ -189,11 +189,15 @@ int retakeMinutes(int questions)
     return (edition.examMinutes * questions + edition.questionsDrawn - 1) / edition.questionsDrawn;
 }
 
-bool chooseRetake(HistoryStore &store, const QString &databaseFile, int exam, RetakeChoice *choice, QString *error)
+bool chooseRetake(HistoryStore &store, const QString &databaseFile, const QString &candidate, int exam, RetakeKind kind,
+                  RetakeChoice *choice, QString *error)
 {
     *choice = {};
     QString storeError;
-    const QList<int> wrong = store.wrongQuestionIds(editionName(), exam, kRetakeAttempts, &storeError);
+    QList<int> unanswered;
+    const QList<int> chosen = kind == RetakeKind::Flagged
+        ? store.flaggedQuestionIds(editionName(), candidate, exam, &storeError)
+        : store.wrongQuestionIds(editionName(), candidate, exam, kRetakeAttempts, &unanswered, &storeError);
     if (!storeError.isEmpty()) {
         *error = storeError;
         return false;
@@ -210,15 +214,20 @@ bool chooseRetake(HistoryStore &store, const QString &databaseFile, int exam, Re
         return false;
     }
     QList<int> ids;
-    for (int id : wrong)
+    for (int id : chosen)
         if (inBank.contains(id))
             ids << id;
     shuffle(ids);
     if (ids.size() > currentEdition().questionsDrawn)
         ids.resize(currentEdition().questionsDrawn);
+    const QSet<int> onlyOpen(unanswered.cbegin(), unanswered.cend());
+    for (int id : ids)
+        ++(onlyOpen.contains(id) ? choice->leftUnanswered : choice->answeredWrongly);
+    if (kind == RetakeKind::Flagged)
+        choice->answeredWrongly = choice->leftUnanswered = 0;
     choice->questionIds = ids;
     choice->minutes = retakeMinutes(int(ids.size()));
-    choice->candidate = store.lastCandidate(editionName(), exam, &storeError);
+    choice->candidate = candidate;
     return true;
 }
 

@@ -44,16 +44,28 @@ struct RetakeChoice {
     QList<int> questionIds; // in the order they will be asked
     int minutes = 0;
     QString candidate;
+    // Of a retake of wrong answers: how many of the questions were answered
+    // wrongly at least once, and how many only left unanswered.
+    int answeredWrongly = 0;
+    int leftUnanswered = 0;
+};
+
+enum class RetakeKind {
+    WrongAnswers, // answered wrongly or left unanswered in the last three exams
+    Flagged,      // flagged for review in the last attempt
 };
 
 // The edition's time limit in proportion to the number of questions, rounded
 // up to whole minutes: 90 minutes for 65 questions.
 int retakeMinutes(int questions);
 
-// The questions answered wrongly in the last three attempts of `exam` that
-// its bank in `databaseFile` still holds: all of them when there are no more
-// than an exam draws, else a random choice of that many; in random order.
-// An empty choice means there is nothing to retake.
-bool chooseRetake(HistoryStore &store, const QString &databaseFile, int exam, RetakeChoice *choice, QString *error);
+// The questions of `candidate` to take again in `exam` that its bank in
+// `databaseFile` still holds: those answered wrongly or left unanswered in
+// the last three ordinary exams, or those flagged for review in the last
+// attempt. All of them when there are no more than an exam draws, else a
+// random choice of that many; in random order. An empty choice means there
+// is nothing to retake.
+bool chooseRetake(HistoryStore &store, const QString &databaseFile, const QString &candidate, int exam, RetakeKind kind,
+                  RetakeChoice *choice, QString *error);
 
 } // namespace quizdesk::history

@@ -4,10 +4,16 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
+#include <QTimeZone>
+#include <QFile>
+#include <QMap>
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
 #include <span>
+#include <tuple>
 
 namespace quizdesk::history {
 
@@ -87,11 +93,53 @@ const char *const kVersion6[] = {
 };
 #undef QUIZDESK_NEW_UUID
 
+// Version 7: what the Progress window reads kept when an attempt is
+// recorded, so that reading it does not grow with the history: counts per
+// attempt, the answers readiness counts in an index of their own, the
+// categories' and candidates' names, and the sums of the score trend per
+// day, week and month.
+const char *const kVersion7[] = {
+    "ALTER TABLE attempts ADD COLUMN show_answer_count INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE attempts ADD COLUMN flagged_count INTEGER NOT NULL DEFAULT 0",
+    "UPDATE attempts SET "
+    "show_answer_count = (SELECT count(*) FROM answers a WHERE a.attempt_id = attempts.id AND a.show_answer <> 0), "
+    "flagged_count = (SELECT count(*) FROM answers a WHERE a.attempt_id = attempts.id AND a.flagged <> 0)",
+    "DROP INDEX answers_by_category",
+    "CREATE INDEX attempts_by_candidate ON attempts (edition, candidate, ended)",
+    "CREATE TABLE readiness_answers (edition TEXT NOT NULL, candidate TEXT NOT NULL, category INTEGER NOT NULL, "
+    "ended TEXT NOT NULL, attempt_id INTEGER NOT NULL, position INTEGER NOT NULL, is_right INTEGER NOT NULL, "
+    "PRIMARY KEY (edition, candidate, category, ended, attempt_id, position)) WITHOUT ROWID",
+    "INSERT INTO readiness_answers SELECT t.edition, t.candidate, a.category, t.ended, t.id, a.position, a.is_right "
+    "FROM answers a JOIN attempts t ON t.id = a.attempt_id "
+    "WHERE t.finished <> 0 AND t.retake = 0 AND t.practice = '' AND a.show_answer = 0 AND a.marked <> ''",
+    "CREATE TABLE categories (edition TEXT NOT NULL, category INTEGER NOT NULL, description TEXT NOT NULL, "
+    "ended TEXT NOT NULL, PRIMARY KEY (edition, category)) WITHOUT ROWID",
+    // The bare description goes with the row of max(ended): the latest name.
+    "INSERT INTO categories SELECT t.edition, c.category, c.description, max(t.ended) "
+    "FROM category_results c JOIN attempts t ON t.id = c.attempt_id WHERE t.finished <> 0 AND t.retake = 0 "
+    "AND t.practice = '' GROUP BY t.edition, c.category",
+    "INSERT OR IGNORE INTO categories SELECT DISTINCT edition, category, '', '' FROM readiness_answers",
+    // Sums of the trend per day, week (from Monday) and month, in UTC.
+    "CREATE TABLE trend_sums (edition TEXT NOT NULL, candidate TEXT NOT NULL, period INTEGER NOT NULL, "
+    "start TEXT NOT NULL, exam INTEGER NOT NULL, assisted INTEGER NOT NULL, attempts INTEGER NOT NULL, "
+    "score_sum INTEGER NOT NULL, first_ended INTEGER NOT NULL, last_ended INTEGER NOT NULL, "
+    "PRIMARY KEY (edition, candidate, period, start, exam, assisted)) WITHOUT ROWID",
+    "INSERT INTO trend_sums SELECT edition, candidate, p.period, "
+    "CASE p.period WHEN 1 THEN substr(ended, 1, 10) WHEN 2 THEN date(substr(ended, 1, 10), '-6 days', 'weekday 1') "
+    "ELSE substr(ended, 1, 7) || '-01' END, exam, show_answer_count > 0 OR pauses > 0 OR paused_seconds > 0, "
+    "count(*), sum(score), min(CAST(strftime('%s', ended) AS INTEGER)), max(CAST(strftime('%s', ended) AS INTEGER)) "
+    "FROM attempts, (SELECT 1 AS period UNION ALL SELECT 2 UNION ALL SELECT 3) p "
+    "WHERE finished <> 0 AND retake = 0 AND practice = '' GROUP BY 1, 2, 3, 4, 5, 6",
+    "CREATE TABLE candidates (edition TEXT NOT NULL, candidate TEXT NOT NULL, last_ended TEXT NOT NULL, "
+    "PRIMARY KEY (edition, candidate)) WITHOUT ROWID",
+    "INSERT INTO candidates SELECT edition, candidate, max(ended) FROM attempts GROUP BY 1, 2",
+};
+
 struct Migration {
     std::span<const char *const> statements;
 };
 
-const Migration kMigrations[] = {{kVersion1}, {kVersion2}, {kVersion3}, {kVersion4}, {kVersion5}, {kVersion6}};
+const Migration kMigrations[] = {{kVersion1}, {kVersion2}, {kVersion3}, {kVersion4}, {kVersion5}, {kVersion6}, {kVersion7}};
 static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
 
 // Times are kept as UTC in ISO form, so that text order is time order.
@@ -160,6 +208,96 @@ QString detailOf(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
 }
 
+// SQLite's result code, primary part.
+Failure failureOf(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
+    if (!ok)
+        return Failure::Other;
+    switch (code) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return Failure::Busy;
+    case 13: // SQLITE_FULL
+        return Failure::Full;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return Failure::Damaged;
+    default:
+        return Failure::Other;
+    }
+}
+
+// The files this program has opened as its history: one of them gone is
+// told, not quietly made anew.
+QSet<QString> &filesSeen()
+{
+    static QSet<QString> seen;
+    return seen;
+}
+
+bool exec(QSqlQuery &query, std::initializer_list<QVariant> values)
+{
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+AttemptRecord attemptFrom(const QSqlQuery &query, const QString &edition)
+{
+    AttemptRecord record;
+    record.id = query.value(0).toLongLong();
+    record.edition = edition;
+    record.exam = query.value(1).toInt();
+    record.candidate = query.value(2).toString();
+    record.started = timeFrom(query.value(3));
+    record.ended = timeFrom(query.value(4));
+    record.secondsUsed = query.value(5).toLongLong();
+    record.score = query.value(6).toInt();
+    record.passed = query.value(7).toInt() != 0;
+    record.questionCount = query.value(8).toInt();
+    record.pausedSeconds = query.value(9).toLongLong();
+    record.pauses = query.value(10).toInt();
+    record.retake = query.value(11).toInt() != 0;
+    record.showAnswerCount = query.value(12).toInt();
+    record.finished = query.value(13).toInt() != 0;
+    record.flaggedCount = query.value(14).toInt();
+    record.practice = query.value(15).toString();
+    return record;
+}
+
+const char *const kAttemptColumns = "id, exam, candidate, started, ended, seconds_used, score, passed, question_count, "
+                                    "paused_seconds, pauses, retake, show_answer_count, finished, flagged_count, practice";
+
+const char *const kUnaided = "show_answer_count = 0 AND pauses = 0 AND paused_seconds = 0";
+
+// The first day of the period `day` falls in.
+QDate periodStart(const QDate &day, TrendPeriod period)
+{
+    switch (period) {
+    case TrendPeriod::Week:
+        return day.addDays(1 - day.dayOfWeek());
+    case TrendPeriod::Month:
+        return QDate(day.year(), day.month(), 1);
+    default:
+        return day;
+    }
+}
+
+QDate periodEnd(const QDate &start, TrendPeriod period)
+{
+    switch (period) {
+    case TrendPeriod::Week:
+        return start.addDays(7);
+    case TrendPeriod::Month:
+        return start.addMonths(1);
+    default:
+        return start.addDays(1);
+    }
+}
+
+
 } // namespace
 
 HistoryStore::HistoryStore(QString path, int busyTimeoutMs)
@@ -176,14 +314,31 @@ HistoryStore::~HistoryStore()
     }
 }
 
+QSqlDatabase HistoryStore::database() const { return QSqlDatabase::database(m_connectionName, false); }
+
 QString HistoryStore::failure(const QString &what, const QString &detail) const
 {
     return QStringLiteral("%1 (%2): %3.").arg(what, QDir::toNativeSeparators(m_path), detail);
 }
 
-bool HistoryStore::open(QString *error)
+QString HistoryStore::failed(const QString &what, const QSqlError &sqlError)
 {
+    m_failure = failureOf(sqlError);
+    return failure(what, detailOf(sqlError));
+}
+
+bool HistoryStore::open(QString *error, bool recreate)
+{
+    m_failure = Failure::None;
+    const QString absolute = QFileInfo(m_path).absoluteFilePath();
+    if (!recreate && filesSeen().contains(absolute) && !QFileInfo::exists(absolute)) {
+        m_failure = Failure::Missing;
+        *error = failure(QStringLiteral("The progress history is gone"),
+                         QStringLiteral("it was deleted or moved while the program ran"));
+        return false;
+    }
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+        m_failure = Failure::Other;
         *error = failure(QStringLiteral("The folder of the progress history could not be created"),
                          QStringLiteral("permission denied or no space"));
         return false;
@@ -192,10 +347,36 @@ bool HistoryStore::open(QString *error)
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
     if (!db.open()) {
-        *error = failure(QStringLiteral("The progress history could not be opened"), detailOf(db.lastError()));
+        *error = failed(QStringLiteral("The progress history could not be opened"), db.lastError());
         return false;
     }
-    return migrate(error);
+    if (!migrate(error))
+        return false;
+    filesSeen().insert(absolute);
+    return true;
+}
+
+QString HistoryStore::moveAside(const QString &path, const QDate &today, QString *error)
+{
+    const QFileInfo info(path);
+    const QString stem = info.completeBaseName() + QStringLiteral("-damaged-") + today.toString(Qt::ISODate);
+    QString target;
+    for (int n = 1; target.isEmpty() || QFileInfo::exists(target); ++n)
+        target = info.dir().filePath(stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QLatin1Char('.')
+                                     + info.suffix());
+    if (!QFile::rename(path, target)) {
+        *error = QStringLiteral("The progress history (%1) could not be renamed to %2: %3.")
+                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(target),
+                          QFile(path).exists() ? QStringLiteral("permission denied") : QStringLiteral("it is gone"));
+        return {};
+    }
+    // A journal left beside the file belongs to it.
+    for (const char *suffix : {"-journal", "-wal"})
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            QFile::rename(path + QLatin1String(suffix), target + QLatin1String(suffix));
+    // The new file that takes its place is made on purpose.
+    filesSeen().remove(info.absoluteFilePath());
+    return target;
 }
 
 bool HistoryStore::migrate(QString *error)
@@ -213,37 +394,47 @@ bool HistoryStore::migrate(QString *error)
     QSqlError sqlError;
     int current = 0;
     if (!version(&current, &sqlError)) {
-        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(sqlError));
+        *error = failed(QStringLiteral("The progress history could not be read"), sqlError);
         return false;
     }
     if (current > kSchemaVersion) {
+        m_failure = Failure::Newer;
         *error = failure(QStringLiteral("The progress history was written by a newer version of the program"),
                          QStringLiteral("it is left as it is"));
         return false;
     }
     if (current == kSchemaVersion)
         return true;
+    if (current == 0) {
+        // An SQLite file of something else: not ours to add tables to.
+        QSqlQuery tables(db);
+        if (tables.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && tables.next() && tables.value(0).toInt() > 0) {
+            m_failure = Failure::Damaged;
+            *error = failure(QStringLiteral("The progress history could not be read"),
+                             QStringLiteral("the file holds something else"));
+            return false;
+        }
+    }
     // Another program may be migrating the same file: the version is read
     // again under the write lock.
     Transaction transaction(db);
     if (!transaction.begin(&sqlError) || !version(&current, &sqlError)) {
-        *error = failure(QStringLiteral("The progress history could not be brought up to date"), detailOf(sqlError));
+        *error = failed(QStringLiteral("The progress history could not be brought up to date"), sqlError);
         return false;
     }
     for (int step = current; step < kSchemaVersion; ++step) {
         for (const char *statement : kMigrations[step].statements) {
             QSqlQuery query(db);
             if (!query.exec(QString::fromUtf8(statement))) {
-                *error = failure(QStringLiteral("The progress history could not be brought up to date"),
-                                 detailOf(query.lastError()));
+                *error = failed(QStringLiteral("The progress history could not be brought up to date"), query.lastError());
                 return false;
             }
         }
     }
     QSqlQuery setVersion(db);
     if (!setVersion.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) || !transaction.commit(&sqlError)) {
-        *error = failure(QStringLiteral("The progress history could not be brought up to date"),
-                         detailOf(setVersion.lastError().isValid() ? setVersion.lastError() : sqlError));
+        *error = failed(QStringLiteral("The progress history could not be brought up to date"),
+                         setVersion.lastError().isValid() ? setVersion.lastError() : sqlError);
         return false;
     }
     return true;
@@ -330,109 +521,213 @@ bool HistoryStore::addAttempt(AttemptRecord &record, QString *error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     const QString what = QStringLiteral("The attempt could not be saved to the progress history");
+    m_failure = Failure::None;
+    int showAnswerCount = 0, flaggedCount = 0;
+    for (const AnswerRecord &row : record.answers) {
+        showAnswerCount += row.showAnswer;
+        flaggedCount += row.flagged;
+    }
     QSqlError sqlError;
     Transaction transaction(db);
     if (!transaction.begin(&sqlError)) {
-        *error = failure(what, detailOf(sqlError));
+        *error = failed(what, sqlError);
         return false;
     }
+    const QString ended = timeText(record.ended);
     QSqlQuery attempt(db);
     attempt.prepare(QStringLiteral(
         "INSERT INTO attempts (edition, exam, candidate, started, ended, seconds_used, score, passed, question_count, "
-        "paused_seconds, pauses, retake, finished, practice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant &value :
-         {QVariant(record.edition), QVariant(record.exam), text(record.candidate), QVariant(timeText(record.started)),
-          QVariant(timeText(record.ended)), QVariant(record.secondsUsed), QVariant(record.score), QVariant(int(record.passed)),
-          QVariant(record.questionCount), QVariant(record.pausedSeconds), QVariant(record.pauses), QVariant(int(record.retake)),
-          QVariant(int(record.finished)), text(record.practice)})
-        attempt.addBindValue(value);
-    if (!attempt.exec()) {
-        *error = failure(what, detailOf(attempt.lastError()));
+        "paused_seconds, pauses, retake, finished, practice, show_answer_count, flagged_count) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    if (!exec(attempt, {QVariant(record.edition), QVariant(record.exam), text(record.candidate),
+                        QVariant(timeText(record.started)), QVariant(ended), QVariant(record.secondsUsed),
+                        QVariant(record.score), QVariant(int(record.passed)), QVariant(record.questionCount),
+                        QVariant(record.pausedSeconds), QVariant(record.pauses), QVariant(int(record.retake)),
+                        QVariant(int(record.finished)), text(record.practice), QVariant(showAnswerCount), QVariant(flaggedCount)})) {
+        *error = failed(what, attempt.lastError());
         return false;
     }
     const qint64 id = attempt.lastInsertId().toLongLong();
+    const bool sample = record.isExamSample();
 
     QSqlQuery category(db);
     category.prepare(QStringLiteral(
         "INSERT INTO category_results (attempt_id, category, description, right_count, total) VALUES (?, ?, ?, ?, ?)"));
+    QSqlQuery name(db);
+    name.prepare(QStringLiteral("INSERT INTO categories (edition, category, description, ended) VALUES (?, ?, ?, ?) "
+                                "ON CONFLICT (edition, category) DO UPDATE SET description = excluded.description, "
+                                "ended = excluded.ended WHERE excluded.ended >= categories.ended"));
     for (const CategoryRecord &row : record.categories) {
-        for (const QVariant &value : {QVariant(id), QVariant(row.category), text(row.description), QVariant(row.right),
-                                      QVariant(row.total)})
-            category.addBindValue(value);
-        if (!category.exec()) {
-            *error = failure(what, detailOf(category.lastError()));
+        if (!exec(category, {QVariant(id), QVariant(row.category), text(row.description), QVariant(row.right),
+                             QVariant(row.total)})) {
+            *error = failed(what, category.lastError());
+            return false;
+        }
+        if (sample && !exec(name, {QVariant(record.edition), QVariant(row.category), text(row.description), QVariant(ended)})) {
+            *error = failed(what, name.lastError());
             return false;
         }
     }
     QSqlQuery answer(db);
     answer.prepare(QStringLiteral("INSERT INTO answers (attempt_id, position, question_id, category, marked, is_right, "
                                   "show_answer, flagged) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery counted(db);
+    counted.prepare(QStringLiteral("INSERT INTO readiness_answers (edition, candidate, category, ended, attempt_id, "
+                                   "position, is_right) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery unnamed(db);
+    unnamed.prepare(QStringLiteral("INSERT OR IGNORE INTO categories (edition, category, description, ended) "
+                                   "VALUES (?, ?, '', '')"));
+    QSet<int> seenCategories;
     for (const AnswerRecord &row : record.answers) {
-        for (const QVariant &value : {QVariant(id), QVariant(row.position), QVariant(row.questionId), QVariant(row.category),
-                                      text(markedText(row.marked)), QVariant(int(row.right)), QVariant(int(row.showAnswer)),
-                                      QVariant(int(row.flagged))})
-            answer.addBindValue(value);
-        if (!answer.exec()) {
-            *error = failure(what, detailOf(answer.lastError()));
+        if (!exec(answer, {QVariant(id), QVariant(row.position), QVariant(row.questionId), QVariant(row.category),
+                           text(markedText(row.marked)), QVariant(int(row.right)), QVariant(int(row.showAnswer)),
+                           QVariant(int(row.flagged))})) {
+            *error = failed(what, answer.lastError());
             return false;
+        }
+        if (!sample || row.showAnswer || !row.answered())
+            continue;
+        if (!exec(counted, {QVariant(record.edition), text(record.candidate), QVariant(row.category), QVariant(ended),
+                            QVariant(id), QVariant(row.position), QVariant(int(row.right))})) {
+            *error = failed(what, counted.lastError());
+            return false;
+        }
+        if (!seenCategories.contains(row.category)) {
+            seenCategories.insert(row.category);
+            if (!exec(unnamed, {QVariant(record.edition), QVariant(row.category)})) {
+                *error = failed(what, unnamed.lastError());
+                return false;
+            }
+        }
+    }
+    QSqlQuery named(db);
+    named.prepare(QStringLiteral("INSERT INTO candidates (edition, candidate, last_ended) VALUES (?, ?, ?) "
+                                 "ON CONFLICT (edition, candidate) DO UPDATE SET "
+                                 "last_ended = max(last_ended, excluded.last_ended)"));
+    if (!exec(named, {QVariant(record.edition), text(record.candidate), QVariant(ended)})) {
+        *error = failed(what, named.lastError());
+        return false;
+    }
+    if (sample) {
+        QSqlQuery sums(db);
+        sums.prepare(QStringLiteral(
+            "INSERT INTO trend_sums (edition, candidate, period, start, exam, assisted, attempts, score_sum, first_ended, "
+            "last_ended) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, ?) "
+            "ON CONFLICT (edition, candidate, period, start, exam, assisted) DO UPDATE SET "
+            "attempts = attempts + 1, score_sum = score_sum + excluded.score_sum, "
+            "first_ended = min(first_ended, excluded.first_ended), last_ended = max(last_ended, excluded.last_ended)"));
+        const bool assisted = showAnswerCount > 0 || record.pauses > 0 || record.pausedSeconds > 0;
+        const QDate day = record.ended.toUTC().date();
+        const qint64 seconds = record.ended.toSecsSinceEpoch();
+        for (TrendPeriod period : {TrendPeriod::Day, TrendPeriod::Week, TrendPeriod::Month}) {
+            if (!exec(sums, {QVariant(record.edition), text(record.candidate), QVariant(int(period)),
+                             QVariant(periodStart(day, period).toString(Qt::ISODate)), QVariant(record.exam),
+                             QVariant(int(assisted)), QVariant(record.score), QVariant(seconds), QVariant(seconds)})) {
+                *error = failed(what, sums.lastError());
+                return false;
+            }
         }
     }
     if (record.finished && !updateBoxes(db, record, error, what))
         return false;
     if (!transaction.commit(&sqlError)) {
-        *error = failure(what, detailOf(sqlError));
+        *error = failed(what, sqlError);
         return false;
     }
     record.id = id;
+    record.showAnswerCount = showAnswerCount;
+    record.flaggedCount = flaggedCount;
     return true;
+}
+
+namespace {
+const QString kReadFailure = QStringLiteral("The progress history could not be read");
 }
 
 QList<AttemptRecord> HistoryStore::attempts(const QString &edition, QString *error)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    query.prepare(QStringLiteral(
-        "SELECT t.id, t.exam, t.candidate, t.started, t.ended, t.seconds_used, t.score, t.passed, t.question_count, "
-        "t.paused_seconds, t.pauses, t.retake, (SELECT count(*) FROM answers a WHERE a.attempt_id = t.id AND a.show_answer <> 0), "
-        "t.finished, t.practice "
-        "FROM attempts t WHERE t.edition = ? ORDER BY t.ended, t.id"));
-    query.addBindValue(edition);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT %1 FROM attempts WHERE edition = ? ORDER BY ended, id").arg(QLatin1String(kAttemptColumns)));
     QList<AttemptRecord> result;
-    if (!query.exec()) {
-        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+    if (!exec(query, {QVariant(edition)})) {
+        *error = failed(kReadFailure, query.lastError());
         return result;
     }
-    while (query.next()) {
-        AttemptRecord record;
-        record.id = query.value(0).toLongLong();
-        record.edition = edition;
-        record.exam = query.value(1).toInt();
-        record.candidate = query.value(2).toString();
-        record.started = timeFrom(query.value(3));
-        record.ended = timeFrom(query.value(4));
-        record.secondsUsed = query.value(5).toLongLong();
-        record.score = query.value(6).toInt();
-        record.passed = query.value(7).toInt() != 0;
-        record.questionCount = query.value(8).toInt();
-        record.pausedSeconds = query.value(9).toLongLong();
-        record.pauses = query.value(10).toInt();
-        record.retake = query.value(11).toInt() != 0;
-        record.showAnswerCount = query.value(12).toInt();
-        record.finished = query.value(13).toInt() != 0;
-        record.practice = query.value(14).toString();
-        result.append(record);
+    while (query.next())
+        result.append(attemptFrom(query, edition));
+    return result;
+}
+
+QStringList HistoryStore::candidates(const QString &edition, QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT candidate FROM candidates WHERE edition = ? ORDER BY last_ended DESC, candidate"));
+    QStringList result;
+    if (!exec(query, {QVariant(edition)})) {
+        *error = failed(kReadFailure, query.lastError());
+        return result;
     }
+    while (query.next())
+        result.append(query.value(0).toString());
+    return result;
+}
+
+int HistoryStore::attemptCount(const QString &edition, const QString &candidate, QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.prepare(QStringLiteral("SELECT count(*) FROM attempts WHERE edition = ? AND candidate = ?"));
+    if (!exec(query, {QVariant(edition), text(candidate)}) || !query.next()) {
+        *error = failed(kReadFailure, query.lastError());
+        return 0;
+    }
+    return query.value(0).toInt();
+}
+
+QList<AttemptRecord> HistoryStore::attemptPage(const QString &edition, const QString &candidate, int offset, int count,
+                                               QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT %1 FROM attempts WHERE edition = ? AND candidate = ? "
+                                 "ORDER BY ended DESC, id DESC LIMIT ? OFFSET ?")
+                      .arg(QLatin1String(kAttemptColumns)));
+    QList<AttemptRecord> result;
+    if (!exec(query, {QVariant(edition), text(candidate), QVariant(count), QVariant(offset)})) {
+        *error = failed(kReadFailure, query.lastError());
+        return result;
+    }
+    while (query.next())
+        result.append(attemptFrom(query, edition));
+    return result;
+}
+
+QList<CategoryRecord> HistoryStore::categories(qint64 attemptId, QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT category, description, right_count, total FROM category_results "
+                                 "WHERE attempt_id = ? ORDER BY category"));
+    QList<CategoryRecord> result;
+    if (!exec(query, {QVariant(attemptId)})) {
+        *error = failed(kReadFailure, query.lastError());
+        return result;
+    }
+    while (query.next())
+        result.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toInt(), query.value(3).toInt()});
     return result;
 }
 
 QList<AnswerRecord> HistoryStore::answers(qint64 attemptId, QString *error)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT position, question_id, category, marked, is_right, show_answer, flagged FROM answers "
                                  "WHERE attempt_id = ? ORDER BY position"));
-    query.addBindValue(attemptId);
     QList<AnswerRecord> result;
-    if (!query.exec()) {
-        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+    if (!exec(query, {QVariant(attemptId)})) {
+        *error = failed(kReadFailure, query.lastError());
         return result;
     }
     while (query.next())
@@ -444,53 +739,60 @@ QList<AnswerRecord> HistoryStore::answers(qint64 attemptId, QString *error)
 
 QList<Readiness> HistoryStore::readiness(const QString &edition, QString *error)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    // Newest answers first within each category; the name of a category is
-    // the one its latest attempt recorded.
-    query.prepare(QStringLiteral(
-        "SELECT r.category, sum(r.is_right), count(*), "
-        "  (SELECT c.description FROM category_results c JOIN attempts t2 ON t2.id = c.attempt_id "
-        "   WHERE c.category = r.category AND t2.edition = ? ORDER BY t2.ended DESC, t2.id DESC LIMIT 1) "
-        "FROM (SELECT a.category, a.is_right, row_number() OVER (PARTITION BY a.category "
-        "        ORDER BY t.ended DESC, t.id DESC, a.position DESC) AS n "
-        "      FROM answers a JOIN attempts t ON t.id = a.attempt_id "
-        "      WHERE t.edition = ? AND t.finished <> 0 AND a.show_answer = 0) r "
-        "WHERE r.n <= ? GROUP BY r.category ORDER BY r.category"));
-    query.addBindValue(edition);
-    query.addBindValue(edition);
-    query.addBindValue(kReadinessWindow);
+    const QStringList names = candidates(edition, error);
+    if (!error->isEmpty() || names.isEmpty())
+        return {};
+    return readiness(edition, names.first(), error);
+}
+
+QList<Readiness> HistoryStore::readiness(const QString &edition, const QString &candidate, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QList<Readiness> result;
-    if (!query.exec()) {
-        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+    QSqlQuery names(db);
+    names.setForwardOnly(true);
+    names.prepare(QStringLiteral("SELECT category, description FROM categories WHERE edition = ? ORDER BY category"));
+    if (!exec(names, {QVariant(edition)})) {
+        *error = failed(kReadFailure, names.lastError());
         return result;
     }
-    while (query.next()) {
+    while (names.next()) {
         Readiness row;
-        row.category = query.value(0).toInt();
-        row.right = query.value(1).toInt();
-        row.answered = query.value(2).toInt();
-        row.description = query.value(3).toString();
-        row.percent = row.answered > 0 ? row.right * 100 / row.answered : 0;
-        row.ready = row.percent >= kReadyPercent;
+        row.category = names.value(0).toInt();
+        row.description = names.value(1).toString();
         result.append(row);
+    }
+    // Each category's newest answers, read through the index in its order.
+    QSqlQuery counts(db);
+    counts.prepare(QStringLiteral(
+        "SELECT count(*), coalesce(sum(is_right), 0) FROM (SELECT is_right FROM readiness_answers "
+        "WHERE edition = ? AND candidate = ? AND category = ? ORDER BY ended DESC, attempt_id DESC, position DESC LIMIT ?)"));
+    for (Readiness &row : result) {
+        if (!exec(counts, {QVariant(edition), text(candidate), QVariant(row.category), QVariant(kReadinessWindow)})
+            || !counts.next()) {
+            *error = failed(kReadFailure, counts.lastError());
+            return {};
+        }
+        row.answered = counts.value(0).toInt();
+        row.right = counts.value(1).toInt();
+        counts.finish();
+        row.percent = row.answered > 0 ? row.right * 100 / row.answered : 0;
+        row.judged = row.answered >= kMinimumAnswers;
+        row.ready = row.judged && row.percent >= kReadyPercent;
     }
     return result;
 }
 
-QList<int> HistoryStore::wrongQuestionIds(const QString &edition, int exam, int attemptCount, QString *error)
+QList<int> HistoryStore::lastUnaidedScores(const QString &edition, const QString &candidate, int count, QString *error)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    query.prepare(QStringLiteral(
-        "SELECT DISTINCT question_id FROM answers WHERE is_right = 0 AND attempt_id IN "
-        "(SELECT id FROM attempts WHERE edition = ? AND exam = ? AND retake = 0 AND finished <> 0 "
-        " ORDER BY ended DESC, id DESC LIMIT ?) "
-        "ORDER BY question_id"));
-    query.addBindValue(edition);
-    query.addBindValue(exam);
-    query.addBindValue(attemptCount);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT score FROM attempts WHERE edition = ? AND candidate = ? AND finished <> 0 "
+                                 "AND retake = 0 AND practice = '' AND %1 ORDER BY ended DESC, id DESC LIMIT ?")
+                      .arg(QLatin1String(kUnaided)));
     QList<int> result;
-    if (!query.exec()) {
-        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+    if (!exec(query, {QVariant(edition), text(candidate), QVariant(count)})) {
+        *error = failed(kReadFailure, query.lastError());
         return result;
     }
     while (query.next())
@@ -498,29 +800,125 @@ QList<int> HistoryStore::wrongQuestionIds(const QString &edition, int exam, int 
     return result;
 }
 
-QString HistoryStore::lastCandidate(const QString &edition, int exam, QString *error)
+Trend HistoryStore::trend(const QString &edition, const QString &candidate, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    Trend result;
+    // The finest period that keeps to kTrendPoints points, or single attempts
+    // when there are no more than that.
+    QSqlQuery counts(db);
+    counts.setForwardOnly(true);
+    counts.prepare(QStringLiteral("SELECT period, count(*), sum(attempts) FROM trend_sums WHERE edition = ? AND candidate = ? "
+                                  "GROUP BY period"));
+    if (!exec(counts, {QVariant(edition), text(candidate)})) {
+        *error = failed(kReadFailure, counts.lastError());
+        return result;
+    }
+    QMap<int, int> points;
+    int attempts = 0;
+    while (counts.next()) {
+        points[counts.value(0).toInt()] = counts.value(1).toInt();
+        attempts = counts.value(2).toInt();
+    }
+    if (attempts <= kTrendPoints) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT exam, ended, score, NOT (%1) FROM attempts WHERE edition = ? AND candidate = ? "
+                                     "AND finished <> 0 AND retake = 0 AND practice = '' ORDER BY ended, id")
+                          .arg(QLatin1String(kUnaided)));
+        if (!exec(query, {QVariant(edition), text(candidate)})) {
+            *error = failed(kReadFailure, query.lastError());
+            return result;
+        }
+        while (query.next())
+            result.points.append({query.value(0).toInt(), timeFrom(query.value(1)), query.value(2).toDouble(), 1,
+                                  query.value(3).toInt() != 0});
+        return result;
+    }
+    result.period = TrendPeriod::Month;
+    for (TrendPeriod period : {TrendPeriod::Day, TrendPeriod::Week}) {
+        if (points.value(int(period)) <= kTrendPoints) {
+            result.period = period;
+            break;
+        }
+    }
+    QSqlQuery sums(db);
+    sums.setForwardOnly(true);
+    sums.prepare(QStringLiteral("SELECT start, exam, assisted, attempts, score_sum, first_ended, last_ended FROM trend_sums "
+                                "WHERE edition = ? AND candidate = ? AND period = ?"));
+    if (!exec(sums, {QVariant(edition), text(candidate), QVariant(int(result.period))})) {
+        *error = failed(kReadFailure, sums.lastError());
+        return result;
+    }
+    while (sums.next()) {
+        // The point stands at the middle of its period, kept within the
+        // attempts it stands for.
+        const QDate start = QDate::fromString(sums.value(0).toString(), Qt::ISODate);
+        const qint64 from = QDateTime(start, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+        const qint64 to = QDateTime(periodEnd(start, result.period), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+        const qint64 middle = std::clamp((from + to) / 2, sums.value(5).toLongLong(), sums.value(6).toLongLong());
+        TrendPoint point;
+        point.exam = sums.value(1).toInt();
+        point.assisted = sums.value(2).toInt() != 0;
+        point.attempts = sums.value(3).toInt();
+        point.score = sums.value(4).toDouble() / point.attempts;
+        point.time = QDateTime::fromSecsSinceEpoch(middle);
+        result.points.append(point);
+    }
+    std::stable_sort(result.points.begin(), result.points.end(),
+                     [](const TrendPoint &a, const TrendPoint &b) { return a.time < b.time; });
+    return result;
+}
+
+QList<int> HistoryStore::wrongQuestionIds(const QString &edition, const QString &candidate, int exam, int attemptCount,
+                                          QList<int> *unanswered, QString *error)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
     query.prepare(QStringLiteral(
-        "SELECT candidate FROM attempts WHERE edition = ? AND exam = ? ORDER BY ended DESC, id DESC LIMIT 1"));
-    query.addBindValue(edition);
-    query.addBindValue(exam);
-    if (!query.exec()) {
-        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
-        return {};
+        "SELECT question_id, max(marked <> '') FROM answers WHERE is_right = 0 AND attempt_id IN "
+        "(SELECT id FROM attempts WHERE edition = ? AND candidate = ? AND exam = ? AND retake = 0 AND finished <> 0 "
+        " AND practice = '' "
+        " ORDER BY ended DESC, id DESC LIMIT ?) "
+        "GROUP BY question_id ORDER BY question_id"));
+    QList<int> result;
+    unanswered->clear();
+    if (!exec(query, {QVariant(edition), text(candidate), QVariant(exam), QVariant(attemptCount)})) {
+        *error = failed(kReadFailure, query.lastError());
+        return result;
     }
-    return query.next() ? query.value(0).toString() : QString();
+    while (query.next()) {
+        result.append(query.value(0).toInt());
+        if (query.value(1).toInt() == 0)
+            unanswered->append(result.last());
+    }
+    return result;
+}
+
+QList<int> HistoryStore::flaggedQuestionIds(const QString &edition, const QString &candidate, int exam, QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT question_id FROM answers WHERE flagged <> 0 AND attempt_id = "
+        "(SELECT id FROM attempts WHERE edition = ? AND candidate = ? AND exam = ? AND finished <> 0 AND practice = '' "
+        " ORDER BY ended DESC, id DESC LIMIT 1) ORDER BY question_id"));
+    QList<int> result;
+    if (!exec(query, {QVariant(edition), text(candidate), QVariant(exam)})) {
+        *error = failed(kReadFailure, query.lastError());
+        return result;
+    }
+    while (query.next())
+        result.append(query.value(0).toInt());
+    return result;
 }
 
 bool HistoryStore::hasAttempt(const QString &edition, int exam, const QDateTime &started, QString *error)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.prepare(QStringLiteral("SELECT 1 FROM attempts WHERE edition = ? AND exam = ? AND started = ? LIMIT 1"));
-    query.addBindValue(edition);
-    query.addBindValue(exam);
-    query.addBindValue(timeText(started));
-    if (!query.exec()) {
-        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+    if (!exec(query, {QVariant(edition), QVariant(exam), QVariant(timeText(started))})) {
+        *error = failed(kReadFailure, query.lastError());
         return false;
     }
     return query.next();
@@ -530,29 +928,33 @@ bool HistoryStore::deleteHistory(const QString &edition, QString *error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     const QString what = QStringLiteral("The progress history could not be deleted");
+    m_failure = Failure::None;
     // Deleted names and answers are overwritten, not left in the file's free pages.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = ON"));
     QSqlError sqlError;
     Transaction transaction(db);
     if (!transaction.begin(&sqlError)) {
-        *error = failure(what, detailOf(sqlError));
+        *error = failed(what, sqlError);
         return false;
     }
     const QString ofEdition = QStringLiteral("(SELECT id FROM attempts WHERE edition = ?)");
     for (const QString &statement : {QStringLiteral("DELETE FROM answers WHERE attempt_id IN ") + ofEdition,
                                      QStringLiteral("DELETE FROM category_results WHERE attempt_id IN ") + ofEdition,
                                      QStringLiteral("DELETE FROM question_boxes WHERE edition = ?"),
-                                     QStringLiteral("DELETE FROM attempts WHERE edition = ?")}) {
+                                     QStringLiteral("DELETE FROM attempts WHERE edition = ?"),
+                                     QStringLiteral("DELETE FROM readiness_answers WHERE edition = ?"),
+                                     QStringLiteral("DELETE FROM categories WHERE edition = ?"),
+                                     QStringLiteral("DELETE FROM trend_sums WHERE edition = ?"),
+                                     QStringLiteral("DELETE FROM candidates WHERE edition = ?")}) {
         QSqlQuery query(db);
         query.prepare(statement);
-        query.addBindValue(edition);
-        if (!query.exec()) {
-            *error = failure(what, detailOf(query.lastError()));
+        if (!exec(query, {QVariant(edition)})) {
+            *error = failed(what, query.lastError());
             return false;
         }
     }
     if (!transaction.commit(&sqlError)) {
-        *error = failure(what, detailOf(sqlError));
+        *error = failed(what, sqlError);
         return false;
     }
     return true;

@@ -14,15 +14,31 @@ inline history::AnswerRecord answer(int position, int id, int category, bool rig
     return {position, id, category, right ? QList<int>{1} : QList<int>{2}, right, showAnswer};
 }
 
+// A question left without a mark.
+inline history::AnswerRecord unanswered(int position, int id, int category)
+{
+    return {position, id, category, {}, false, false};
+}
+
+// `right` answers right, then `wrong` answered wrongly, all of `category`,
+// numbered on from `first`.
+inline QList<history::AnswerRecord> answersOf(int category, int right, int wrong, int first = 1)
+{
+    QList<history::AnswerRecord> answers;
+    for (int i = 0; i < right + wrong; ++i)
+        answers << answer(first + i, 100 * (category + 1) + first + i, category, i < right);
+    return answers;
+}
+
 inline QDateTime utcTime(const char *iso) { return QDateTime::fromString(QString::fromUtf8(iso), Qt::ISODate); }
 
 inline history::AttemptRecord attempt(int exam, const char *endedUtc, int score, QList<history::AnswerRecord> answers = {},
-                                      bool retake = false)
+                                      bool retake = false, const QString &candidate = QStringLiteral("Alice"))
 {
     history::AttemptRecord a;
     a.edition = history::editionName();
     a.exam = exam;
-    a.candidate = QStringLiteral("Alice");
+    a.candidate = candidate;
     a.ended = utcTime(endedUtc);
     a.started = a.ended.addSecs(-3723);
     a.secondsUsed = 3723;

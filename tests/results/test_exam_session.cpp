@@ -121,7 +121,10 @@ void ExamSessionTest::everyStartIsRefusedWhileAnExamRuns()
     FixtureBank fixture(3);
     fixture.addSimpleQuestions(1, 65);
     fixture.addSimpleQuestions(2, 65, 1001);
-    addToHistory({attempt(2, "2026-03-01T10:00:00Z", 500, {answer(1, 1003, 0, false), answer(2, 1004, 1, false)})});
+    // Bob's own earlier exam: the window shows the candidate who took the
+    // last exam, and retakes from that candidate's attempts.
+    addToHistory({attempt(2, "2026-03-01T10:00:00Z", 500, {answer(1, 1003, 0, false), answer(2, 1004, 1, false)}, false,
+                          QStringLiteral("Bob"))});
     DialogRecorder dialogs;
     ui::FormBase *progress = openProgress();
     progress->findChild<QComboBox *>(QStringLiteral("cboRetakeExam"))->setCurrentIndex(1);

@@ -2,8 +2,11 @@
 #include "results_fixture.h"
 
 #include "exam/attempt_log.h"
+#include "support/faults.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlError>
@@ -31,6 +34,7 @@ private slots:
     void lockedFileStoresNothingOfTheAttempt();
     void readinessOverLastFiftyAnswers_data();
     void readinessOverLastFiftyAnswers();
+    void trendKeepsAFewHundredPoints();
     void migratesFromVersion1();
     void refusesNewerSchema();
 };
@@ -259,19 +263,28 @@ void HistoryStoreTest::lockedFileStoresNothingOfTheAttempt()
 
 void HistoryStoreTest::readinessOverLastFiftyAnswers_data()
 {
-    // Answers of category 0, oldest first: runs of (count, right, Show Answer used).
+    // Answers of category 0, oldest first: runs of (count, right, Show
+    // Answer used, left unanswered, in a retake). Ten answers make an attempt.
     QTest::addColumn<QList<QList<int>>>("runs");
     QTest::addColumn<int>("right");
     QTest::addColumn<int>("answered");
     QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("judged");
     QTest::addColumn<bool>("ready");
-    QTest::newRow("fewer than fifty") << QList<QList<int>>{{8, 1, 0}, {2, 0, 0}} << 8 << 10 << 80 << true;
+    QTest::newRow("fewer than twenty: too early to judge")
+        << QList<QList<int>>{{8, 1, 0, 0, 0}, {2, 0, 0, 0, 0}} << 8 << 10 << 80 << false << false;
+    QTest::newRow("twenty are enough for a verdict")
+        << QList<QList<int>>{{16, 1, 0, 0, 0}, {4, 0, 0, 0, 0}} << 16 << 20 << 80 << true << true;
     QTest::newRow("only the last fifty count, 76 % is ready")
-        << QList<QList<int>>{{10, 0, 0}, {12, 0, 0}, {38, 1, 0}} << 38 << 50 << 76 << true;
+        << QList<QList<int>>{{10, 0, 0, 0, 0}, {12, 0, 0, 0, 0}, {38, 1, 0, 0, 0}} << 38 << 50 << 76 << true << true;
     QTest::newRow("older right answers fall out: not yet")
-        << QList<QList<int>>{{20, 1, 0}, {13, 0, 0}, {37, 1, 0}} << 37 << 50 << 74 << false;
+        << QList<QList<int>>{{20, 1, 0, 0, 0}, {13, 0, 0, 0, 0}, {37, 1, 0, 0, 0}} << 37 << 50 << 74 << true << false;
     QTest::newRow("answers after Show Answer are left out")
-        << QList<QList<int>>{{25, 1, 0}, {25, 0, 0}, {30, 1, 1}} << 25 << 50 << 50 << false;
+        << QList<QList<int>>{{25, 1, 0, 0, 0}, {25, 0, 0, 0, 0}, {30, 1, 1, 0, 0}} << 25 << 50 << 50 << true << false;
+    QTest::newRow("unanswered questions are not counted as wrong")
+        << QList<QList<int>>{{20, 1, 0, 0, 0}, {40, 0, 0, 1, 0}} << 20 << 20 << 100 << true << true;
+    QTest::newRow("a retake of wrong answers does not count")
+        << QList<QList<int>>{{14, 1, 0, 0, 0}, {6, 0, 0, 0, 0}, {20, 1, 0, 0, 1}} << 14 << 20 << 70 << true << false;
 }
 
 void HistoryStoreTest::readinessOverLastFiftyAnswers()
@@ -281,9 +294,14 @@ void HistoryStoreTest::readinessOverLastFiftyAnswers()
     // Ten answers per attempt, one attempt a day; category 1 rides along
     // with every answer right, so that categories are kept apart.
     QList<history::AnswerRecord> answers;
-    for (const QList<int> &run : runs)
-        for (int i = 0; i < run[0]; ++i)
-            answers << answer(0, 1000 + int(answers.size()), 0, run[1] != 0, run[2] != 0);
+    QList<bool> inRetake;
+    for (const QList<int> &run : runs) {
+        for (int i = 0; i < run[0]; ++i) {
+            const int id = 1000 + int(answers.size());
+            answers << (run[3] != 0 ? unanswered(0, id, 0) : answer(0, id, 0, run[1] != 0, run[2] != 0));
+            inRetake << (run[4] != 0);
+        }
+    }
     QList<history::AttemptRecord> attempts;
     QDateTime day = utcTime("2026-01-01T12:00:00Z");
     for (qsizetype first = 0; first < answers.size(); first += 10) {
@@ -291,24 +309,68 @@ void HistoryStoreTest::readinessOverLastFiftyAnswers()
         for (int i = 0; i < part.size(); ++i)
             part[i].position = i + 1;
         part << answer(int(part.size()) + 1, 1, 1, true);
-        history::AttemptRecord a = attempt(1, "2026-01-01T12:00:00Z", 500, part);
+        history::AttemptRecord a = attempt(1, "2026-01-01T12:00:00Z", 500, part, inRetake[first]);
         a.ended = day = day.addDays(1);
         attempts << a;
     }
+    // Another candidate's answers in the same file are none of hers.
+    attempts << attempt(1, "2027-01-01T12:00:00Z", 0, answersOf(0, 0, 30), false, QStringLiteral("Bob"));
     addToHistory(attempts);
 
     history::HistoryStore store(history::historyFilePath());
     QString error;
     QVERIFY(store.open(&error));
-    const QList<history::Readiness> readiness = store.readiness(history::editionName(), &error);
+    const QList<history::Readiness> readiness = store.readiness(history::editionName(), QStringLiteral("Alice"), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(readiness.size(), 2);
     QCOMPARE(readiness[0].category, 0);
     QTEST(readiness[0].right, "right");
     QTEST(readiness[0].answered, "answered");
     QTEST(readiness[0].percent, "percent");
+    QTEST(readiness[0].judged, "judged");
     QTEST(readiness[0].ready, "ready");
     QCOMPARE(readiness[1].percent, 100);
+}
+
+// What the window reads comes from what addAttempt keeps beside the
+// attempts: the trend takes means once there are more attempts than points,
+// and a moved-aside file keeps its bytes under a dated name.
+void HistoryStoreTest::trendKeepsAFewHundredPoints()
+{
+    FixtureBank fixture;
+    QList<history::AttemptRecord> attempts;
+    QDateTime ended = utcTime("2025-01-06T09:00:00Z"); // a Monday
+    for (int n = 0; n < 420; ++n) { // 14 days of 30 exams, one exam in three assisted
+        history::AttemptRecord a = attempt(n % 2 + 1, "2025-01-01T00:00:00Z", 600 + n % 30);
+        a.ended = ended.addSecs(qint64(n / 30) * 86400 + (n % 30) * 600);
+        a.pauses = n % 3 == 0 ? 1 : 0;
+        attempts << a;
+    }
+    attempts << attempt(1, "2025-01-07T09:00:00Z", 1000, {}, true); // a retake: not in the trend
+    addToHistory(attempts);
+    history::HistoryStore store(history::historyFilePath());
+    QString error;
+    QVERIFY(store.open(&error));
+    const history::Trend trend = store.trend(history::editionName(), QStringLiteral("Alice"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(trend.period, history::TrendPeriod::Day);
+    QCOMPARE(trend.points.size(), 14 * 2 * 2); // per day, exam, and help
+    int attemptsBehind = 0;
+    for (const history::TrendPoint &point : trend.points) {
+        attemptsBehind += point.attempts;
+        QVERIFY(point.score >= 600 && point.score < 630);
+        QVERIFY(point.time >= attempts.first().ended && point.time <= attempts[419].ended);
+    }
+    QCOMPARE(attemptsBehind, 420);
+    QCOMPARE(store.lastUnaidedScores(history::editionName(), QStringLiteral("Alice"), 3, &error), (QList<int>{629, 628, 626}));
+
+    const QString kept = history::HistoryStore::moveAside(history::historyFilePath(), QDate(2026, 5, 1), &error);
+    QCOMPARE(QFileInfo(kept).fileName(), QStringLiteral("history-damaged-2026-05-01.sqlite"));
+    QVERIFY(!QFileInfo::exists(history::historyFilePath()));
+    QVERIFY(QFile::copy(kept, history::historyFilePath()));
+    const QString second = history::HistoryStore::moveAside(history::historyFilePath(), QDate(2026, 5, 1), &error);
+    QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("history-damaged-2026-05-01-2.sqlite"));
+    QCOMPARE(fileBytes(second), fileBytes(kept));
 }
 
 // A file of schema version 1 (before retakes and the facts of help) keeps
@@ -355,6 +417,9 @@ void HistoryStoreTest::migratesFromVersion1()
     QVERIFY(!old[0].showAnswer);
     QVERIFY(!old[0].flagged);
     QVERIFY(attempts[0].finished); // attempts before "not finished" existed were all scored
+    const QList<history::Readiness> readiness = store.readiness(QStringLiteral("full"), QStringLiteral("Old Timer"), &error);
+    QCOMPARE(readiness.size(), 1);
+    QCOMPARE(readiness[0].answered, 1);
 
     history::AttemptRecord retake = attempt(2, "2026-05-01T10:00:00Z", 500, {answer(1, 17, 0, true, true)}, true);
     retake.pauses = 2;

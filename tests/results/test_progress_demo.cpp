@@ -3,7 +3,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 
 using namespace quizdesk;
 using namespace quizdesk::test;
@@ -30,6 +32,47 @@ private slots:
         auto *exams = progress->findChild<QComboBox *>(QStringLiteral("cboRetakeExam"));
         QCOMPARE(exams->count(), 1);
         QCOMPARE(exams->currentData().toInt(), 1);
+    }
+
+    // One demo exam answered all right: no category is "ready" on a handful
+    // of answers; each says how many it has and that it is too early.
+    void oneExamJudgesNoCategory()
+    {
+        FixtureBank fixture;
+        fixture.addSimpleQuestions(1, 20);
+        DialogRecorder dialogs;
+        examState().SelectedExam = 1;
+        examState().CandidateName = QStringLiteral("Dana");
+        ui::FormBase *exam = ui::windows().show(QStringLiteral("Form211"));
+        QVERIFY(exam);
+        for (int i = 0; i < 20; ++i) {
+            choose(exam, questionOnScreen(exam) % 4 + 1);
+            click(exam, "CmdNextQ");
+        }
+        click(exam, "cmdEndExam");
+        ui::FormBase *sheet = visibleWindow("Form3");
+        QVERIFY(sheet);
+        QCOMPARE(labelText(sheet, "lblScoreObtained"), QStringLiteral("1000/1000"));
+        click(sheet, "CmdExit");
+        settle();
+
+        ui::windows().find(QStringLiteral("Form1"))->findChild<QAction *>(QStringLiteral("menuFileSubProgress"))->trigger();
+        ui::FormBase *progress = visibleWindow("frmProgress");
+        QVERIFY(progress);
+        QCOMPARE(labelText(progress, "lblSummary"), QStringLiteral("Your last exam scored 1000, 240 above the pass mark.\n"
+                                                                   "Too early to judge any category: each needs 20 "
+                                                                   "answers from exams."));
+        int answers = 0;
+        for (int category = 0; category < 3; ++category) {
+            QCOMPARE(labelText(progress, qPrintable(QStringLiteral("lblReadiness_%1").arg(category))),
+                     QStringLiteral("too early to judge"));
+            const QString counted = labelText(progress, qPrintable(QStringLiteral("lblAnswers_%1").arg(category)));
+            QVERIFY2(counted.endsWith(QStringLiteral(" answers")), qPrintable(counted));
+            answers += counted.section(QLatin1Char(' '), 0, 0).toInt();
+            QVERIFY(!progress->findChild<QProgressBar *>(QStringLiteral("barReadiness_%1").arg(category))->isEnabled());
+        }
+        QCOMPARE(answers, 20);
+        QVERIFY(dialogs.messages.isEmpty());
     }
 
     void retakeTimeInProportion_data()

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Start time (launch to the main window visible) and memory after start of a
+# program of build/bin against a bare Qt window with a menu bar
+# (build/bench/bare_window), in the same run, alternating, under Xvfb.
+#   bench/start_and_memory.sh [program] [rounds]
+# Prints the medians and the program's ratios to the bare window.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-quizdesk}
+rounds=${2:-15}
+bin=$root/build/bin
+bare=$root/build/bench/bare_window
+export DISPLAY=${BENCH_DISPLAY:-:96}
+if ! xdpyinfo >/dev/null 2>&1; then
+  Xvfb "$DISPLAY" -screen 0 1280x800x24 >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null || true' EXIT
+  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+
+# One start: milliseconds to a visible window of that title, then resident
+# memory in kB a second later.
+measure() {
+  local title=$1; shift
+  local start end pid rss
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do sleep 0.005; done
+  end=$(date +%s%N)
+  sleep 1
+  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  echo "$(( (end - start) / 1000000 )) $rss"
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+
+prog_ms=(); prog_kb=(); bare_ms=(); bare_kb=()
+cd "$bin"
+for _ in $(seq 1 "$rounds"); do
+  read -r ms kb < <(measure "Bare Qt window" "$bare"); bare_ms+=("$ms"); bare_kb+=("$kb")
+  read -r ms kb < <(measure "Quillmark" "./$program"); prog_ms+=("$ms"); prog_kb+=("$kb")
+done
+pm=$(printf '%s\n' "${prog_ms[@]}" | median); bm=$(printf '%s\n' "${bare_ms[@]}" | median)
+pk=$(printf '%s\n' "${prog_kb[@]}" | median); bk=$(printf '%s\n' "${bare_kb[@]}" | median)
+echo "rounds: $rounds"
+echo "start to visible window (ms, median): $program $pm, bare Qt window $bm, ratio $(awk "BEGIN {printf \"%.2f\", $pm / $bm}")"
+echo "resident memory after start (MB, median): $program $(awk "BEGIN {printf \"%.1f\", $pk / 1024}"), bare Qt window $(awk "BEGIN {printf \"%.1f\", $bk / 1024}"), ratio $(awk "BEGIN {printf \"%.2f\", $pk / $bk}")"
