@@ -927,7 +927,11 @@ void ProgressWindow::exportCsv()
     if (!openStore(store))
         return;
     QString error;
-    if (!exportHistory(store, editionName(), path, &error)) {
+    // A long history takes a moment or two.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool exported = exportHistory(store, editionName(), path, &error);
+    QApplication::restoreOverrideCursor();
+    if (!exported) {
         tell(QStringLiteral("The history could not be exported. %1").arg(error));
         return;
     }
