@@ -29,7 +29,11 @@ measure() {
   until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do sleep 0.005; done
   end=$(date +%s%N)
   sleep 1
-  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+  # A start that ended at once (a second copy refused, say) is not counted.
+  if ! rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null); then
+    echo "skip skip"
+    return
+  fi
   kill "$pid"; wait "$pid" 2>/dev/null || true
   echo "$(( (end - start) / 1000000 )) $rss"
 }
@@ -39,11 +43,13 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 prog_ms=(); prog_kb=(); bare_ms=(); bare_kb=()
 cd "$bin"
 for _ in $(seq 1 "$rounds"); do
-  read -r ms kb < <(measure "Bare Qt window" "$bare"); bare_ms+=("$ms"); bare_kb+=("$kb")
-  read -r ms kb < <(measure "Quillmark" "./$program"); prog_ms+=("$ms"); prog_kb+=("$kb")
+  read -r ms kb < <(measure "Bare Qt window" "$bare")
+  [[ $ms != skip ]] && { bare_ms+=("$ms"); bare_kb+=("$kb"); }
+  read -r ms kb < <(measure "Quillmark" "./$program")
+  [[ $ms != skip ]] && { prog_ms+=("$ms"); prog_kb+=("$kb"); }
 done
 pm=$(printf '%s\n' "${prog_ms[@]}" | median); bm=$(printf '%s\n' "${bare_ms[@]}" | median)
 pk=$(printf '%s\n' "${prog_kb[@]}" | median); bk=$(printf '%s\n' "${bare_kb[@]}" | median)
-echo "rounds: $rounds"
+echo "rounds: $rounds (counted: ${#prog_ms[@]} and ${#bare_ms[@]})"
 echo "start to visible window (ms, median): $program $pm, bare Qt window $bm, ratio $(awk "BEGIN {printf \"%.2f\", $pm / $bm}")"
 echo "resident memory after start (MB, median): $program $(awk "BEGIN {printf \"%.1f\", $pk / 1024}"), bare Qt window $(awk "BEGIN {printf \"%.1f\", $bk / 1024}"), ratio $(awk "BEGIN {printf \"%.2f\", $pk / $bk}")"
