@@ -153,7 +153,13 @@ private slots:
             QVERIFY(db.open());
             for (const char *sql : {"DROP TRIGGER attempt_gets_uuid", "DROP TRIGGER attempt_enters_outbox",
                                     "DROP TRIGGER attempt_leaves_outbox", "DROP TABLE outbox", "DROP INDEX attempts_by_uuid",
-                                    "ALTER TABLE attempts DROP COLUMN uuid", "PRAGMA user_version = 5"})
+                                    "ALTER TABLE attempts DROP COLUMN uuid",
+                                    // and what the Progress window's version 7 keeps
+                                    "DROP TABLE readiness_answers", "DROP TABLE categories", "DROP TABLE trend_sums",
+                                    "DROP TABLE candidates", "DROP INDEX attempts_by_candidate",
+                                    "ALTER TABLE attempts DROP COLUMN show_answer_count",
+                                    "ALTER TABLE attempts DROP COLUMN flagged_count",
+                                    "CREATE INDEX answers_by_category ON answers (category)", "PRAGMA user_version = 5"})
                 QVERIFY2(QSqlQuery(db).exec(QString::fromUtf8(sql)), sql);
             db.close();
         }
