@@ -8,6 +8,11 @@ namespace quizdesk::ui {
 // and exhibit windows, so that the next exam gets freshly loaded ones.
 void discardExamWindows();
 
+// Whether a new session may start now: not on a database that cannot take
+// the answers, nor while an exam or its results are on screen. A refusal is
+// told in a message box.
+bool mayStartSession();
+
 // Opens a fresh exam window for the prepared session and hides the windows
 // of the way into it (main window, test information, instructions). When the
 // window cannot open, the preparation is given up and false returned.

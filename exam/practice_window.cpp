@@ -373,14 +373,8 @@ void frmPractice::start()
     const QList<practice::PoolQuestion> chosenPool = pool();
     if (chosenPool.isEmpty())
         return;
-    if (const QString refusal = examStartRefusal(); !refusal.isEmpty()) {
-        platform::dialogs().message(refusal, platform::Buttons::Ok, platform::Icon::Warning);
+    if (!mayStartSession())
         return;
-    }
-    if (examSession().isBusy()) {
-        platform::dialogs().message(ExamSession::busyMessage(), platform::Buttons::Ok, platform::Icon::Information);
-        return;
-    }
     const QString name = m_name->text().trimmed();
     const bool focus = m_focus->isChecked();
     QHash<int, practice::QuestionBox> boxes;

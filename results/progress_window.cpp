@@ -191,6 +191,8 @@ public:
         case 0:
             return QLocale::system().toString(a->ended, QLocale::ShortFormat);
         case 1:
+            if (!a->practice.isEmpty())
+                return QStringLiteral("Practice");
             return a->retake ? examName(a->exam) + QStringLiteral(" retake") : examName(a->exam);
         case 2:
             return tip ? QVariant(a->candidate) : QVariant(shortName(a->candidate));
@@ -201,6 +203,9 @@ public:
                 return tip ? QVariant() : QVariant(QStringLiteral("Not finished"));
             if (a->retake) // it chose its questions: no sample of the exam to judge
                 return tip ? QVariant(QStringLiteral("A retake is not judged against the pass mark.")) : QVariant(QString());
+            if (!a->practice.isEmpty())
+                return tip ? QVariant(QStringLiteral("A practice session is not judged against the pass mark."))
+                           : QVariant(QString());
             return tip ? QVariant() : QVariant(a->passed ? QStringLiteral("Pass") : QStringLiteral("Fail"));
         case 5:
             return tip ? QVariant() : QVariant(clockText(a->secondsUsed));

@@ -23,9 +23,8 @@ inline bool countsTowardReadiness(bool attemptFinished, bool showAnswer) { retur
 // beside the function so that the two change together.
 inline constexpr char kCountsTowardReadinessSql[] = "t.finished AND NOT a.show_answer";
 
-// A verdict needs evidence: below this many answers a figure is too early to judge.
-constexpr int kFewestToJudge = 20;
-inline bool canJudge(const Readiness &readiness) { return readiness.answered >= kFewestToJudge; }
+// A verdict needs evidence: below kMinimumAnswers a figure is too early to judge.
+inline bool canJudge(const Readiness &readiness) { return readiness.answered >= kMinimumAnswers; }
 
 // Per category, the share right over its kReadinessWindow newest answers;
 // ready at kReadyPercent. `names` gives each category's description; ordered

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "editions/edition.h"
+#include "exam/exam_launch.h"
 #include "exam/exam_session.h"
 #include "exam/exam_state.h"
 #include "exam/exam_statements.h"
@@ -118,15 +119,8 @@ void Form1::startExam(int exam)
 // Practice by topic, like any exam, only when none runs.
 void Form1::mnuExamPractice_Click()
 {
-    if (const QString refusal = examStartRefusal(); !refusal.isEmpty()) {
-        platform::dialogs().message(refusal, platform::Buttons::Ok, platform::Icon::Warning);
-        return;
-    }
-    if (examSession().isBusy()) {
-        platform::dialogs().message(ExamSession::busyMessage(), platform::Buttons::Ok, platform::Icon::Information);
-        return;
-    }
-    windows().show(QStringLiteral("frmPractice"));
+    if (mayStartSession())
+        windows().show(QStringLiteral("frmPractice"));
 }
 
 void Form1::openReview(int exam)

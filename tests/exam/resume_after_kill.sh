@@ -29,16 +29,6 @@ name=$(basename "$program")
 db="$work/$(basename "$database")"
 sqlite3 "$db" "UPDATE IIS_Exam1 SET diagram1 = '$(basename "$picture")';"
 
-wait_until() {
-  local what=$1
-  shift
-  for _ in $(seq 1 600); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "FAIL: timed out waiting for $what"
-  exit 1
-}
 
 . "$(dirname "$0")/../support/x_session.sh"
 start_x_server "$work" 1280x800 || { echo "FAIL: the X server did not start"; exit 1; }

@@ -145,6 +145,9 @@ void PracticeTest::studySessionFromTheTickedObjectives()
     QVERIFY2(recorded.practice.startsWith(QStringLiteral("mode=study;exams=")), qPrintable(recorded.practice));
     QVERIFY(recorded.practice.endsWith(QStringLiteral(";objectives=c1.o0;focus=on")));
 
+    // The Progress window lists it as Practice with its score, never Pass or Fail.
+    QVERIFY(recorded.finished);
+
     // The wrong answers are reviewed in the practice's own window.
     click(sheet, "CmdAnswers");
     ui::FormBase *review = visibleWindow("Form44");

@@ -23,17 +23,6 @@ trap 'echo "FAIL: step at line $LINENO did not succeed"' ERR
 cp "$program" "$database" "$work/"
 name=$(basename "$program")
 
-# Polls a condition for up to 60 s (a busy machine starts programs slowly).
-wait_until() {
-  local what=$1
-  shift
-  for _ in $(seq 1 600); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "FAIL: timed out waiting for $what"
-  exit 1
-}
 
 . "$(dirname "$0")/../support/x_session.sh"
 start_x_server "$work" 1280x800 || { echo "FAIL: the X server did not start"; exit 1; }

@@ -5,6 +5,7 @@
 # are added to the caller's `pids` array, which the caller ends on exit.
 #   start_x_server <work folder> <width>x<height>   exports DISPLAY; fails when no server starts
 #   start_window_manager                             fails when none manages the screen within 60 s
+#   wait_until <what> <command...>                   polls the command for up to 60 s, or says FAIL and exits
 
 start_x_server() {
   local work=$1 size=$2
@@ -23,4 +24,16 @@ start_window_manager() {
     sleep 0.1
   done
   return 1
+}
+
+# Polls a condition for up to 60 s (a busy machine starts programs slowly).
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 1 600); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  echo "FAIL: timed out waiting for $what"
+  exit 1
 }
