@@ -51,7 +51,9 @@ QStringList schemaStatements()
                                  "cat_total INTEGER, Cat_correct INTEGER, cat_scores INTEGER)")
                << QStringLiteral("CREATE TABLE \"Test Information\" (test_name TEXT, author_name TEXT, "
                                  "copyright_date TEXT, test_description TEXT, test_disclaimer TEXT, "
-                                 "number_of_questions TEXT)");
+                                 "number_of_questions TEXT)")
+               // What each exhibit picture shows, in words for a listener.
+               << QStringLiteral("CREATE TABLE exhibit_text (exhibit TEXT PRIMARY KEY NOT NULL, description TEXT NOT NULL)");
     return statements;
 }
 

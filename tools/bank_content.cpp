@@ -194,6 +194,7 @@ struct BankContext {
     const std::vector<Category> &categories;
     const BankRules &rules;
     ExhibitChecker &exhibits;
+    QHash<QString, QString> exhibitTexts;   // by exhibit file name
 };
 
 // Resolves the question's objective against the syllabus, when one is given.
@@ -217,11 +218,37 @@ QString checkObjective(const BankContext &ctx, Question *q)
     return QStringLiteral("unknown objective '%1'").arg(q->objective);
 }
 
+// A candidate who cannot see the picture gets its facts from this text, so
+// an exhibit without one is refused, and so is a text without an exhibit. A
+// picture named by several questions keeps one text.
+QString readExhibitText(const yaml::Node &map, BankContext &ctx, Question *q)
+{
+    const bool hasText = map["exhibit_text"].IsDefined();
+    if (q->exhibit.isEmpty())
+        return hasText ? QStringLiteral("'exhibit_text' is given without an 'exhibit'") : QString();
+    if (!hasText && ctx.rules.exhibitTextMayBeMissing)
+        return {};
+    if (!hasText)
+        return QStringLiteral("exhibit '%1' has no 'exhibit_text': describe what it shows for a candidate who cannot "
+                              "see it")
+            .arg(q->exhibit);
+    QString reason = readText(map, "exhibit_text", &q->exhibitText);
+    if (!reason.isEmpty())
+        return reason;
+    q->exhibitText = q->exhibitText.trimmed();
+    const QString earlier = ctx.exhibitTexts.value(q->exhibit);
+    if (!earlier.isEmpty() && earlier != q->exhibitText)
+        return QStringLiteral("exhibit '%1' is described differently by an earlier question").arg(q->exhibit);
+    ctx.exhibitTexts.insert(q->exhibit, q->exhibitText);
+    return {};
+}
+
 // Every field of one question after its id. Returns a reason, empty when sound.
 QString readQuestionBody(const yaml::Node &map, BankContext &ctx, Question *q)
 {
     QString reason = checkFieldNames(
-        map, {"id", "category", "objective", "type", "question", "answers", "correct", "explanation", "exhibit"});
+        map, {"id", "category", "objective", "type", "question", "answers", "correct", "explanation", "exhibit",
+              "exhibit_text"});
     QString category;
     if (reason.isEmpty())
         reason = readText(map, "category", &category);
@@ -273,6 +300,8 @@ QString readQuestionBody(const yaml::Node &map, BankContext &ctx, Question *q)
         if (reason.isEmpty())
             reason = ctx.exhibits.check(q->exhibit);
     }
+    if (reason.isEmpty())
+        reason = readExhibitText(map, ctx, q);
     return reason;
 }
 
@@ -411,6 +440,23 @@ bool writeSyllabus(DatabaseWriter &db, const std::vector<Objective> &objectives,
     return true;
 }
 
+// One row per picture; banks of different exams may share a picture, and
+// the first text read is kept.
+bool writeExhibitTexts(DatabaseWriter &db, const std::vector<Bank> &banks)
+{
+    QSet<QString> written;
+    for (const Bank &bank : banks)
+        for (const Question &q : bank.questions) {
+            if (q.exhibit.isEmpty() || written.contains(q.exhibit))
+                continue;
+            written.insert(q.exhibit);
+            if (!db.insert(QStringLiteral("INSERT INTO exhibit_text (exhibit, description) VALUES (?, ?)"),
+                           {q.exhibit, q.exhibitText}))
+                return false;
+        }
+    return true;
+}
+
 bool writeContent(DatabaseWriter &db, const std::vector<Category> &categories, const TestInformation &info,
                   const std::vector<Bank> &banks, const std::vector<Objective> &objectives)
 {
@@ -429,6 +475,8 @@ bool writeContent(DatabaseWriter &db, const std::vector<Category> &categories, c
         if (!writeBank(db, categories, bank))
             return false;
     if (!objectives.empty() && !writeSyllabus(db, objectives, banks))
+        return false;
+    if (!writeExhibitTexts(db, banks))
         return false;
     return db.exec("COMMIT");
 }
@@ -553,7 +601,7 @@ bool readBank(const QString &file, const std::vector<Category> &categories, cons
 {
     *bank = Bank{file, 0, {}, {}};
     ExhibitChecker exhibits(exhibitDir, exhibitBox(rules.edition));
-    BankContext ctx{categories, rules, exhibits};
+    BankContext ctx{categories, rules, exhibits, {}};
     QHash<int, int> firstLine;   // id -> line where it first appears
     // Questions are read as they come, so a large bank is never held twice.
     yaml::Tree tree;

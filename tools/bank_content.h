@@ -37,6 +37,7 @@ struct Question {
     std::array<bool, 4> correct{};
     QString explanation;
     QString exhibit;      // file name in the exhibits folder, empty for none
+    QString exhibitText;  // what the exhibit shows, in words for a listener; empty without an exhibit
 };
 
 struct Bank {
@@ -63,6 +64,8 @@ struct BankRules {
     const std::vector<Objective> *objectives = nullptr;   // not owned; may be null
     // A bank on its way out to another format may still lack explanations.
     bool explanationMayBeEmpty = false;
+    // ... and exhibits without a description for a listener.
+    bool exhibitTextMayBeMissing = false;
 };
 
 struct TestInformation {

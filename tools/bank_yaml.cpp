@@ -144,6 +144,8 @@ QString questionYaml(const Question &q, const std::vector<Category> &categories)
     out += field(4, "explanation", q.explanation, true);
     if (!q.exhibit.isEmpty())
         out += field(4, "exhibit", q.exhibit);
+    if (!q.exhibit.isEmpty() && !q.exhibitText.isEmpty())
+        out += field(4, "exhibit_text", q.exhibitText, true);
     return out;
 }
 

@@ -232,6 +232,7 @@ int exportQuizFormat(const Arguments &args, Writer write)
     QString error;
     BankRules rules;
     rules.explanationMayBeEmpty = true;
+    rules.exhibitTextMayBeMissing = true;
     if (!readCategories(categoriesFile, &categories, &error)
         || !readBank(file, categories, rules, besideOrAbove(dir, QStringLiteral("exhibits")), &bank, &error))
         return refuse(error);

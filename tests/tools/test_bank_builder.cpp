@@ -150,7 +150,8 @@ private:
 
 // One question in YAML. `changes` holds "field: value" lines that replace the
 // default field, "-field" to leave a field out and "+field: value" to add a
-// line as it stands (even a second one of a field).
+// line as it stands (even a second one of a field). An exhibit comes with a
+// description unless the changes give their own or "-exhibit_text".
 QByteArray question(int id, const QStringList &changes = {})
 {
     QList<QPair<QString, QString>> fields = {{"id", QString::number(id)},
@@ -176,6 +177,11 @@ QByteArray question(int id, const QStringList &changes = {})
                 fields.append({name, value});
         }
     }
+    const auto has = [&](const char *name) {
+        return std::any_of(fields.begin(), fields.end(), [&](const auto &f) { return f.first == QLatin1String(name); });
+    };
+    if (has("exhibit") && !has("exhibit_text") && !changes.contains("-exhibit_text"))
+        fields.append(qMakePair(QStringLiteral("exhibit_text"), QStringLiteral("A picture as a listener hears it.")));
     QString text;
     for (const auto &[name, value] : fields)
         text += QStringLiteral("%1%2: %3\n").arg(text.isEmpty() ? "  - " : "    ", name, value);
@@ -365,6 +371,9 @@ void TestBankBuilder::checkExam(const QString &db, int exam, int minimumRows, in
                "SELECT s.ID FROM {sheet} s LEFT JOIN cat c ON c.sl_no = s.catid + 1 WHERE c.sl_no IS NULL "
                "OR s.cat_desc IS NOT c.cat_desc");
     verifyNone("categories without a question", "SELECT sl_no FROM cat WHERE sl_no - 1 NOT IN (SELECT catid FROM {sheet})");
+    verifyNone("exhibits without a description for a listener",
+               "SELECT s.ID FROM {sheet} s LEFT JOIN exhibit_text t ON t.exhibit = s.diagram1 "
+               "WHERE s.diagram1 IS NOT NULL AND (t.exhibit IS NULL OR length(trim(t.description)) < 40)");
 
     // The draw takes its range from the first and last rows in stored order.
     const QVariantList ids = column(db, QStringLiteral("SELECT ID FROM %1 ORDER BY rowid").arg(sheet)); // stored order
@@ -416,6 +425,9 @@ void TestBankBuilder::writesSheetKeyAndCategories()
     QCOMPARE(column(db, "SELECT explanation FROM IIS_Exam22 WHERE ID = 9").value(0).toString(),
              QString("Two lines\nof text."));
     QCOMPARE(column(db, "SELECT count(*) FROM IIS_Exam1").value(0).toInt(), 0);
+    // The description of each picture, in a table of its own.
+    QCOMPARE(query(db, "SELECT exhibit, description FROM exhibit_text"),
+             (QList<QVariantList>{{"good.png", "A picture as a listener hears it."}}));
 
     const QList<QVariantList> cat = {{1LL, "Networking"}, {2LL, "Operating Systems"}};
     QCOMPARE(query(db, "SELECT sl_no, cat_desc FROM cat"), cat);
@@ -475,6 +487,16 @@ void TestBankBuilder::rejectsContentErrors_data()
     QTest::newRow("exhibit missing") << withSeven({"exhibit: nowhere.png"}) << ": question 7: exhibit file 'nowhere.png' not found";
     QTest::newRow("exhibit unreadable") << withSeven({"exhibit: broken.png"}) << ": question 7: exhibit file 'broken.png' cannot be read";
     QTest::newRow("exhibit outside the folder") << withSeven({"exhibit: ../info.yaml"}) << ": question 7: exhibit '../info.yaml' must be a bare file name";
+    QTest::newRow("exhibit without a description") << withSeven({"exhibit: good.png", "-exhibit_text"})
+                                                   << ": question 7: exhibit 'good.png' has no 'exhibit_text'";
+    QTest::newRow("empty description") << withSeven({"exhibit: good.png", "exhibit_text: \"  \""})
+                                       << ": question 7: field 'exhibit_text' is empty";
+    QTest::newRow("description without an exhibit") << withSeven({"exhibit_text: A switch."})
+                                                    << ": question 7: 'exhibit_text' is given without an 'exhibit'";
+    QTest::newRow("one picture, two descriptions")
+        << bank({question(5, {"exhibit: good.png", "exhibit_text: A switch."}),
+                 question(7, {"category: os", "exhibit: good.png", "exhibit_text: A router."})})
+        << ": question 7: exhibit 'good.png' is described differently by an earlier question";
     QTest::newRow("misspelt field") << withSeven({"exhbit: good.png"}) << ": question 7: unknown field 'exhbit'";
     QTest::newRow("field twice") << withSeven({"+correct: [2]"}) << ": question 7: field 'correct' is given twice";
     QTest::newRow("duplicate ID") << bank({question(5), question(7, {"category: os"}), question(7)})
