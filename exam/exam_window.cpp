@@ -106,7 +106,7 @@ const char *const kAnswerBoxes[] = {"text2_1", "text2_2", "text2_4", "text2_5"};
 const struct {
     qint64 seconds;
     const char *text;
-} kTimeWarnings[] = {{300, "Time left: 5 minutes"}, {60, "Time left: 1 minute"}};
+} kTimeWarnings[] = {{300, "5 minutes left."}, {60, "1 minute left."}};
 
 // Fields of the question view shown by the text boxes; they are never
 // written back.
@@ -241,6 +241,49 @@ void Form211::setupAccessibility()
     }
     auto *keys = new ChoiceKeys(this);
     connect(keys, &ChoiceKeys::choicePressed, this, &Form211::choiceKeyPressed);
+    setupSpokenClock();
+    setupPageKeys();
+}
+
+// The counter and the clock are Tab stops, read with the labels beside
+// them; the time key says both in words.
+void Form211::setupSpokenClock()
+{
+    for (const auto &[label, value] : {std::pair{"Label2", "LblRec_Count"}, std::pair{"Label1", "lblClock"}}) {
+        QLabel *shown = m_controls.label(QString::fromUtf8(value));
+        shown->setFocusPolicy(Qt::TabFocus);
+        m_controls.label(QString::fromUtf8(label))->setBuddy(shown);
+    }
+    m_controls.widget(QStringLiteral("LblPause"))->setAccessibleName(QStringLiteral("Pause Timer"));
+    addWindowKey(this, timeKey(), [this] { sayPositionAndTime(); });
+}
+
+void Form211::sayPositionAndTime() { announce(positionAndTimeText(), this); }
+
+// "Question 4 of 20, 12 minutes 24 seconds left."
+QString Form211::positionAndTimeText() const
+{
+    SetExamMinutes();
+    const qint64 left = remainingSeconds(qint64(examState().ExamMinutes) * 60, m_elapsed);
+    QString text = questionPosition(examState().QuestionNumber, m_iis->recordCount()) + QStringLiteral(", ")
+                   + spokenDuration(left) + QStringLiteral(" left");
+    if (!m_timer1->isActive())
+        text += QStringLiteral(", the timer is paused");
+    return text + QLatin1Char('.');
+}
+
+// Page Down and Page Up page as Next Question and Previous Question do.
+void Form211::setupPageKeys()
+{
+    addWindowKey(this, QKeySequence(Qt::Key_PageDown), [this] { CmdNextQ_Click(); });
+    addWindowKey(this, QKeySequence(Qt::Key_PageUp), [this] { cmdPrevQ_Click(); });
+}
+
+// Another question is on screen: the screen reader says its number and text.
+void Form211::sayQuestion()
+{
+    showQuestion(m_controls.textBox(QStringLiteral("text2_0")),
+                 questionPosition(examState().QuestionNumber, m_iis->recordCount()));
 }
 
 void Form211::choiceKeyPressed(int choice)
@@ -362,7 +405,7 @@ void Form211::goToQuestion(int row)
     examState().QuestionNumber = row + 1;
     showQuestionNumber();
     showQuestionAids();
-    announceQuestion(m_controls.label(QStringLiteral("LblRec_Count")), m_controls.widget(QStringLiteral("text2_0")));
+    sayQuestion();
     tellUnsavedAnswers();
 }
 
@@ -402,7 +445,7 @@ void Form211::onLoad()
     applyAnswerControlRule();
     showQuestionAids();
     // The question is what the candidate reads first; Tab goes on to the choices.
-    m_controls.widget(QStringLiteral("text2_0"))->setFocus();
+    sayQuestion();
     m_opening = false;
 }
 
@@ -549,7 +592,6 @@ void Form211::showExhibitButton()
 {
     QWidget *exhibit = m_controls.widget(QStringLiteral("Picture1"));
     exhibit->setVisible(examState().hasExhibit());
-    describeExhibit(exhibit, examState().ExhibitName);
 }
 
 void Form211::CmdNextQ_Click()
@@ -565,7 +607,7 @@ void Form211::CmdNextQ_Click()
         showQuestionNumber();
     }
     showQuestionAids();
-    announceQuestion(m_controls.label(QStringLiteral("LblRec_Count")), m_controls.widget(QStringLiteral("text2_0")));
+    sayQuestion();
     tellUnsavedAnswers();
 }
 
@@ -582,7 +624,7 @@ void Form211::cmdPrevQ_Click()
         showQuestionNumber();
     }
     showQuestionAids();
-    announceQuestion(m_controls.label(QStringLiteral("LblRec_Count")), m_controls.widget(QStringLiteral("text2_0")));
+    sayQuestion();
     tellUnsavedAnswers();
 }
 
@@ -653,6 +695,16 @@ void Form211::LblPause_Click()
     m_overview->setEnabled(!wasRunning);
     m_overview->setToolTip(wasRunning ? QStringLiteral("Restart the timer to see the overview") : QString());
     m_controls.label(QStringLiteral("LblPause"))->setText(wasRunning ? QStringLiteral("Restart Timer") : QStringLiteral("Pause Timer"));
+    sayTimerState(!wasRunning);
+}
+
+// The pause control is named by its caption; how the clock now stands is
+// announced.
+void Form211::sayTimerState(bool running)
+{
+    QWidget *pause = m_controls.widget(QStringLiteral("LblPause"));
+    pause->setAccessibleName(running ? QStringLiteral("Pause Timer") : QStringLiteral("Restart Timer"));
+    announce(running ? QStringLiteral("The timer is running.") : QStringLiteral("The timer is paused."), this);
 }
 
 void Form211::startClock()
@@ -705,7 +757,7 @@ void Form211::Timer1_Timer()
     emit timeLeftChanged(clock->text());
     for (const auto &warning : kTimeWarnings)
         if (limit - before > warning.seconds && limit - m_elapsed <= warning.seconds)
-            announce(clock, QString::fromUtf8(warning.text));
+            announce(QString::fromUtf8(warning.text));
     // The time used goes with the resume point; a tick that finds the
     // database busy leaves it to the next one rather than stop the clock.
     if (!m_opening)
@@ -755,7 +807,11 @@ bool Form211::keepExamForUnsavedAnswers(bool mayStay)
 }
 
 void Form211::endExam() { finishExam(true); }
-void Form211::endExamAtTimeUp() { finishExam(false); }
+void Form211::endExamAtTimeUp()
+{
+    prefixNextArrival(QStringLiteral("Time is up."));
+    finishExam(false);
+}
 
 void Form211::finishExam(bool mayStay)
 {

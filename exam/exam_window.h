@@ -37,6 +37,8 @@ public:
     void goToQuestion(int row);
     int currentRow() const;
     QString timeLeftText() const;
+    // What the time key says: "Question 4 of 20, 12 minutes 24 seconds left."
+    QString positionAndTimeText() const;
     // Ends the exam: stores the marks of the question on screen, shows the
     // score sheet and unloads this window. Runs at most once per loading.
     // Answers that still cannot be stored are told first; End Exam and the
@@ -58,6 +60,11 @@ private:
     void setupNavigation();
     void setupClock();
     void setupAccessibility();
+    void setupSpokenClock();
+    void setupPageKeys();
+    void sayPositionAndTime();
+    void sayQuestion();
+    void sayTimerState(bool running);
 
     void openQuestions();
     void reopenQuestions(const quizdesk::SessionCheckpoint &resume);

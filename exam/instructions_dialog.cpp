@@ -4,6 +4,7 @@
 #include "exam/exam_launch.h"
 #include "exam/exam_session.h"
 #include "exam/exam_state.h"
+#include "shell/accessible_text.h"
 #include "shell/screen_placement.h"
 #include "shell/window_registry.h"
 
@@ -32,6 +33,8 @@ Dialog::Dialog() : FormBase(QStringLiteral("Dialog"), Placement::Normal)
     // A fixed dialog border with a close box only, and no taskbar entry.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twipsToPixels(6030), twipsToPixels(3195));
+    // A screen reader reads a dialog's text as it opens.
+    setAccessibleRole(this, QAccessible::Dialog);
     buildFrom(kControls);
     const Edition &edition = currentEdition();
     // The demo keeps the system's dialog colour.

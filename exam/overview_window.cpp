@@ -56,6 +56,8 @@ frmOverview::frmOverview() : FormBase(QStringLiteral("frmOverview"), Placement::
 {
     setWindowTitle(QStringLiteral("Exam Overview"));
     setWindowModality(Qt::ApplicationModal);
+    // Read as a dialog: a screen reader says its counts and the time left as it opens.
+    setAccessibleRole(this, QAccessible::Dialog);
     auto *layout = new QVBoxLayout(this);
 
     auto *top = new QHBoxLayout;
@@ -155,7 +157,6 @@ void frmOverview::onLoad()
         m_table->selectRow(onScreen);
     placeOnScreen(this, exam);
     m_table->setFocus();
-    announce(m_counts, counts);
 }
 
 void frmOverview::showRows()

@@ -97,6 +97,7 @@ frmSplash::frmSplash() : FormBase(QStringLiteral("frmSplash"), Placement::Normal
     buildFrom(kControls);
     m_controls.label(QStringLiteral("imgLogo"))->setPixmap(logoPicture());
     setupEditionTexts();
+    setupScreenReading();
     setupBinding();
     setupKeys();
     setupWiring();
@@ -114,6 +115,16 @@ void frmSplash::setupEditionTexts()
         font.setBold(edition.splashFieldLabelsBold);
         label->setFont(font);
     }
+}
+
+// Read as a dialog named "Test Information": its heading as it opens, and
+// each text box with the label beside it.
+void frmSplash::setupScreenReading()
+{
+    setWindowTitle(QStringLiteral("Test Information"));
+    setAccessibleRole(this, QAccessible::Dialog);
+    for (int i = 1; i <= 6; ++i)
+        m_controls.label(QStringLiteral("Label%1").arg(i))->setBuddy(m_controls.widget(QStringLiteral("Text%1").arg(i)));
 }
 
 void frmSplash::setupBinding()

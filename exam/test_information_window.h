@@ -25,6 +25,7 @@ protected:
 private:
     void setupBinding();
     void setupEditionTexts();
+    void setupScreenReading();
     void setupKeys();
     void setupWiring();
 

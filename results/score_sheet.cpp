@@ -73,6 +73,7 @@ const AccessibleText kAccessibleTexts[] = {
     {"lblPassScore", nullptr, "Pass score"},
     {"lblScoreObtained", nullptr, "Your score"},
     {"Label1", nullptr, "Result"},
+    {"Label2", "Sectionwise Scoring"},
     {"DBGrid1", "Section-wise scoring"},
     {"DBGrid2", "% Correct"},
 };
@@ -281,6 +282,7 @@ void Form3::scoreExam()
     const int drawn = scoring::countRows(m_data1, scoring::drawnStatement(exam), &error);
     const int count = drawn < 0 ? -1 : scoring::countRows(m_data1, scoring::countStatement(exam), &error);
     if (count < 0) {
+        announceOnArrival(this, QString()); // the reason the exam ended, if it was the time
         // Without a score there is nothing to record; the candidate is told so.
         if (attemptLog().awaitsRecord()) {
             error += QStringLiteral("\n\nYour answers could not be scored, so this exam was not added to your "
@@ -380,6 +382,10 @@ void Form3::showHeading(int score)
     SetExamTitleAndPassScore(m_controls.label(QStringLiteral("lblExamTitle")),
                              m_controls.label(QStringLiteral("lblPassScore")));
     showBanner(scoring::passes(score, examState().PassScore));
+    // "Your score: 250 of 1000. Sorry, please try again!"
+    announceOnArrival(this, QStringLiteral("Your score: %1 of 1000. %2")
+                                .arg(score)
+                                .arg(m_controls.label(QStringLiteral("Label1"))->text()));
 }
 
 void Form3::showBanner(bool passed)

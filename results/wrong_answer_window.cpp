@@ -191,17 +191,51 @@ void WrongAnswerWindow::makeAnswersReadOnly()
 void WrongAnswerWindow::setupAccessibility()
 {
     nameControls(m_controls, kAccessibleTexts);
-    for (int i = 0; i < 4; ++i) {
-        auto *answer = m_controls.textBox(QString::fromUtf8(kAnswerBoxes[i]));
-        QWidget *correct = m_controls.widget(QString::fromUtf8(m_layout.correctBoxes[i]));
-        QWidget *own = m_controls.widget(QString::fromUtf8(m_layout.choiceBoxes[i]));
-        correct->setAccessibleName(choiceName(i));
-        own->setAccessibleName(choiceName(i));
-        describeByAnswer(correct, answer, QStringLiteral("correct choice: "));
-        describeByAnswer(own, answer, QStringLiteral("your choice: "));
-    }
+    for (int i = 0; i < 4; ++i)
+        describeChoice(i);
     auto *keys = new ChoiceKeys(this);
     connect(keys, &ChoiceKeys::choicePressed, this, &WrongAnswerWindow::showChoice);
+    setupWindowKeys();
+}
+
+// Both marks of a choice are Tab stops, the key's right after its answer's
+// text box, the candidate's after that, and each says in words what its tick
+// means: "correct" or "not correct", "your choice" or "not your choice".
+void WrongAnswerWindow::describeChoice(int choice)
+{
+    QCheckBox *correct = m_controls.checkBox(QString::fromUtf8(m_layout.correctBoxes[choice]));
+    QCheckBox *own = m_controls.checkBox(QString::fromUtf8(m_layout.choiceBoxes[choice]));
+    QPlainTextEdit *answer = m_controls.textBox(QString::fromUtf8(kAnswerBoxes[choice]));
+    correct->setAccessibleName(choiceName(choice));
+    own->setAccessibleName(choiceName(choice));
+    for (QCheckBox *box : {correct, own})
+        box->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(answer, correct);
+    setTabOrder(correct, own);
+    const auto describe = [correct, own] {
+        correct->setAccessibleDescription(correct->isChecked() ? QStringLiteral("correct") : QStringLiteral("not correct"));
+        own->setAccessibleDescription(own->isChecked() ? QStringLiteral("your choice") : QStringLiteral("not your choice"));
+    };
+    connect(correct, &QCheckBox::toggled, this, describe);
+    connect(own, &QCheckBox::toggled, this, describe);
+    describe();
+}
+
+// Page Down and Page Up page as Next Question and Previous Question do, and
+// the time key says where the candidate is among the wrong answers.
+void WrongAnswerWindow::setupWindowKeys()
+{
+    addWindowKey(this, QKeySequence(Qt::Key_PageDown), [this] { cmdNextQ_Click(); });
+    addWindowKey(this, QKeySequence(Qt::Key_PageUp), [this] { cmdPrevQ_Click(); });
+    addWindowKey(this, timeKey(), [this] { announce(position() + QLatin1Char('.'), this); });
+}
+
+// "Wrong answer 2 of 5", "No wrong answers".
+QString WrongAnswerWindow::position() const
+{
+    if (!m_iis.hasCurrent())
+        return QStringLiteral("No wrong answers");
+    return QStringLiteral("Wrong answer %1 of %2").arg(m_iis.currentRow() + 1).arg(m_iis.recordCount());
 }
 
 void WrongAnswerWindow::showChoice(int choice)
@@ -225,7 +259,7 @@ void WrongAnswerWindow::onLoad()
     m_iis.moveLast();
     m_iis.moveFirst();
     showFlag();
-    describeExhibit(exhibitControl(), m_iis.hasCurrent() ? m_iis.value(QStringLiteral("diagram1")) : QVariant());
+    showQuestion(m_controls.textBox(QStringLiteral("Text1")), position());
 }
 
 void WrongAnswerWindow::onUnload() { m_iis.close(); }
@@ -234,9 +268,8 @@ void WrongAnswerWindow::showExhibitControl()
 {
     examState().ExhibitName = m_iis.value(QStringLiteral("diagram1"));
     exhibitControl()->setVisible(examState().hasExhibit());
-    describeExhibit(exhibitControl(), examState().ExhibitName);
     showFlag();
-    announceQuestion(nullptr, m_controls.widget(QStringLiteral("Text1")));
+    showQuestion(m_controls.textBox(QStringLiteral("Text1")), position());
 }
 
 void WrongAnswerWindow::cmdNextQ_Click()

@@ -51,6 +51,9 @@ private:
     void setupButtons();
     void makeAnswersReadOnly();
     void setupAccessibility();
+    void describeChoice(int choice);
+    void setupWindowKeys();
+    QString position() const;
     // Keys 1 to 4 and A to D: the focus goes to that choice's correct mark,
     // and from there to the candidate's own.
     void showChoice(int choice);

@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick dbus dbus-x11 openbox
   at-spi2-core python3-pyatspi
+  # The screen reader candidates use, for the test that listens to it.
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   fonts-croscore fonts-liberation2 fonts-dejavu-core fonts-comic-neue fonts-ebgaramond
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils libcups2-dev
   dpkg-dev lintian desktop-file-utils appstream

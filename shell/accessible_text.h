@@ -2,6 +2,7 @@
 
 #include "shell/control_table.h"
 
+#include <QAccessible>
 #include <QString>
 
 #include <span>
@@ -34,15 +35,47 @@ QString choiceName(int choice);
 // `answer`, whatever record the window shows.
 void describeByAnswer(QWidget *choice, QPlainTextEdit *answer, const QString &prefix = {});
 
-// The exhibit control's description: the picture's file name, or none.
-void describeExhibit(QWidget *exhibit, const QVariant &fileName);
+// Gives `widget` the role `role` towards assistive tools in place of the one
+// Qt picks (a window that is a dialog, a picture that works as a button).
+// Call before the widget's accessible interface is first asked for.
+void setAccessibleRole(QWidget *widget, QAccessible::Role role);
 
-// Tells assistive tools that another question is on screen: its number in
-// `counter` (null for a window without one) and its text in `question` changed.
-void announceQuestion(QLabel *counter, QWidget *question);
+// Installs, once, the accessible interfaces behind setAccessibleRole() and
+// those of pictures pressable by the keyboard (buttons). The control builder
+// calls it.
+void installRoleAccessibility();
 
-// Tells assistive tools that `control` carries news the candidate must hear
-// now, as `text`; it becomes the control's description.
-void announce(QWidget *control, const QString &text);
+// Says `text` to the screen reader at once, whichever control has the focus:
+// it appears as a notification in a status line of `window` (null: the
+// active window), which screen readers speak as it shows. A window that is
+// hidden says nothing.
+void announce(const QString &text, QWidget *window = nullptr);
+
+// Says `text` once `window` is the active window, after the screen reader has
+// named the window and the control with the focus; at once when it is active
+// already. A later call for the same window replaces a text not yet said.
+void announceOnArrival(QWidget *window, const QString &text);
+
+// Puts `text` in front of the next text said on arrival ("Time is up.").
+void prefixNextArrival(const QString &text);
+
+// Another question is on screen: the question box `question` is named
+// `position` ("Question 4 of 20") and takes the focus, so that the screen
+// reader says the position and the question's text; in an active window
+// both are announced too, as the last word of the move.
+void showQuestion(QPlainTextEdit *question, const QString &position);
+
+// The position as the question box is named: "Question 4 of 20".
+QString questionPosition(int number, int count);
+
+// A duration as it is spoken: "12 minutes 24 seconds", "1 hour 2 minutes",
+// "1 minute", "0 seconds".
+QString spokenDuration(qint64 seconds);
+
+// Makes `key` in `window` run `action`, wherever the focus is in it.
+void addWindowKey(QWidget *window, const QKeySequence &key, const std::function<void()> &action);
+
+// The key of every question window that says the position and the time.
+QKeySequence timeKey();
 
 } // namespace quizdesk::ui

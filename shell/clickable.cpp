@@ -1,5 +1,6 @@
 #include "shell/clickable.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,10 +16,19 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
+// Assistive tools see it as a button from here on (shell/accessible_text.cpp).
 void PictureBox::pressableByKeyboard()
 {
     m_pressable = true;
     setFocusPolicy(Qt::StrongFocus);
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(this))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void PictureBox::press()
+{
+    if (m_pressable && isEnabled())
+        emit clicked();
 }
 
 void PictureBox::keyPressEvent(QKeyEvent *event)
@@ -27,7 +37,7 @@ void PictureBox::keyPressEvent(QKeyEvent *event)
     if (m_pressable && isEnabled() && event->modifiers() == Qt::NoModifier
         && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         if (!event->isAutoRepeat())
-            emit clicked();
+            press();
         return;
     }
     QLabel::keyPressEvent(event);

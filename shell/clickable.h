@@ -14,6 +14,9 @@ public:
     // Lets the keyboard reach and press it as it would a button: Tab stops
     // on it, Space or Return click it, and it shows when it has the focus.
     void pressableByKeyboard();
+    bool isPressable() const { return m_pressable; }
+    // A click from the keyboard or an assistive tool.
+    void press();
 
 signals:
     void clicked();

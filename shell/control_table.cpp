@@ -1,5 +1,6 @@
 #include "shell/control_table.h"
 
+#include "shell/accessible_text.h"
 #include "shell/clickable.h"
 #include "shell/read_only_controls.h"
 
@@ -187,6 +188,7 @@ QFont fontFromTable(const Font &font, const QFont &base)
 Controls buildControls(QWidget *form, std::span<const ControlSpec> specs)
 {
     installReadOnlyAccessibility();
+    installRoleAccessibility();
     Controls controls;
     for (const ControlSpec &row : specs) {
         QWidget *parent = row.parent ? controls.widget(QString::fromUtf8(row.parent)) : form;

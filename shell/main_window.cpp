@@ -6,6 +6,7 @@
 #include "exam/exam_state.h"
 #include "exam/exam_statements.h"
 #include "platform/message_box.h"
+#include "shell/accessible_text.h"
 #include "shell/window_registry.h"
 
 #include <QMenuBar>
@@ -27,6 +28,22 @@ Form1::Form1() : FormBase(QStringLiteral("Form1"), Placement::Maximized)
     setupExamMenu(bar);
     setupReviewMenu(bar);
     setupHelpMenu(bar);
+    // F10 opens the menu bar's first menu on its first entry, as on most desktops.
+    addWindowKey(this, QKeySequence(Qt::Key_F10), [bar] { openFirstMenu(bar); });
+}
+
+void Form1::openFirstMenu(QMenuBar *bar)
+{
+    QAction *first = bar->actions().value(0);
+    if (!first)
+        return;
+    bar->setActiveAction(first);
+    if (QMenu *menu = first->menu()) {
+        const QList<QAction *> entries = menu->actions();
+        const auto enabled = std::find_if(entries.begin(), entries.end(), [](QAction *a) { return a->isEnabled() && !a->isSeparator(); });
+        if (enabled != entries.end())
+            menu->setActiveAction(*enabled);
+    }
 }
 
 QAction *Form1::addEntry(QMenu *menu, const char *name, const QString &caption, void (Form1::*handler)())

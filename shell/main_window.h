@@ -22,6 +22,7 @@ private:
     void setupExamMenu(QMenuBar *bar);
     void setupReviewMenu(QMenuBar *bar);
     void setupHelpMenu(QMenuBar *bar);
+    static void openFirstMenu(QMenuBar *bar);
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption, void (Form1::*handler)());
 
     void startExam(int exam);

@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace quizdesk;
@@ -23,13 +24,19 @@ namespace {
 // The picture box takes no clicks or keys: a label has no focus and its
 // clicks are connected to nothing. It is not disabled, since a disabled label
 // draws its picture greyed.
+// txtExhibitText, below the Return button, holds the picture's description
+// for a listener; it comes first in the Tab order.
+constexpr unsigned kTextBox = MultiLine | VScroll | Locked;
+
 const ControlSpec kFullControls[] = {
     {"Picture1", Kind::PictureBox, "", {480, 120, 10935, 7095}, {}, kNoColour, 0x80000014},
+    {"txtExhibitText", Kind::TextBox, "", {480, 7920, 10935, 1215}, {"MS Sans Serif", 9.75}, kNoColour, kNoColour, kTextBox},
     {"Command1", Kind::Button, "&Return", {9480, 7320, 1935, 495}},
 };
 
 const ControlSpec kDemoControls[] = {
     {"Picture1", Kind::PictureBox, "", {480, 480, 8175, 6015}, {}, kNoColour, 0x00C0C0C0},
+    {"txtExhibitText", Kind::TextBox, "", {480, 7440, 8175, 1215}, {"MS Sans Serif", 9.75}, kNoColour, kNoColour, kTextBox},
     {"Command1", Kind::Button, "&Return", {6720, 6840, 1935, 495}},
 };
 
@@ -74,17 +81,33 @@ void Form2C::setupControls()
     buildFrom(editionDifferences().controls);
     m_controls.label(QStringLiteral("Picture1"))->setFocusPolicy(Qt::NoFocus);
     m_controls.widget(QStringLiteral("Picture1"))->setAccessibleName(QStringLiteral("Exhibit"));
+    m_controls.widget(QStringLiteral("txtExhibitText"))->setAccessibleName(QStringLiteral("Exhibit description"));
 }
 
 void Form2C::setupHandlers()
 {
     connect(m_controls.button(QStringLiteral("Command1")), &QPushButton::clicked, this, &Form2C::Command1_Click);
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { Command1_Click(); });
 }
 
 void Form2C::onLoad()
 {
     loadPicture();
+    showDescription();
     watchCallers();
+}
+
+// The facts of the picture in words, in the box below it and as the
+// picture's description; the box has the focus, so a screen reader reads
+// it as the window opens.
+void Form2C::showDescription()
+{
+    const QString name = examState().hasExhibit() ? examState().ExhibitName.toString() : QString();
+    const QString text = study::exhibitText(platform::databasePath(), name);
+    auto *box = m_controls.textBox(QStringLiteral("txtExhibitText"));
+    box->setPlainText(text.isEmpty() ? QStringLiteral("This exhibit has no description.") : text);
+    m_controls.widget(QStringLiteral("Picture1"))->setAccessibleDescription(text);
+    box->setFocus();
 }
 
 void Form2C::onUnload()
@@ -111,14 +134,12 @@ void Form2C::loadPicture()
         box->setWordWrap(true);
         box->setAlignment(Qt::AlignCenter);
         box->setText(unreadableText(name, path, reader));
-        box->setAccessibleDescription(box->text());
         return;
     }
     // Unscaled at the top left; the label clips what lies beyond its edges.
     box->setWordWrap(false);
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     box->setPixmap(QPixmap::fromImage(image));
-    describeExhibit(box, name);
 }
 
 void Form2C::watchCallers()

@@ -25,6 +25,7 @@ private:
     // Draws the picture unscaled at the box's top left, or says in the box
     // why there is none.
     void loadPicture();
+    void showDescription();
     // Closes this window together with the window it stands in for (the exam
     // ending by time, a wrong-answer review being left).
     void watchCallers();

@@ -179,6 +179,23 @@ void ReviewWindow::setupAccessibility()
     }
     auto *keys = new ChoiceKeys(this);
     connect(keys, &ChoiceKeys::choicePressed, this, &ReviewWindow::showChoice);
+    setupSpokenClock();
+}
+
+// The counter and the clock are Tab stops, read with the labels beside
+// them; the time key says both in words, and Page Down and Page Up page.
+void ReviewWindow::setupSpokenClock()
+{
+    m_counter->setFocusPolicy(Qt::TabFocus);
+    m_controls.label(QStringLiteral("Label2"))->setBuddy(m_counter);
+    m_controls.widget(QStringLiteral("lblClock"))->setFocusPolicy(Qt::TabFocus);
+    addWindowKey(this, timeKey(), [this] {
+        announce(questionPosition(m_recordCount, m_iis->recordCount()) + QStringLiteral(", ")
+                     + spokenDuration(m_clock->seconds()) + QStringLiteral(" in review."),
+                 this);
+    });
+    addWindowKey(this, QKeySequence(Qt::Key_PageDown), [this] { CmdNextQ_Click(); });
+    addWindowKey(this, QKeySequence(Qt::Key_PageUp), [this] { cmdPrevQ_Click(); });
 }
 
 void ReviewWindow::showChoice(int choice)
@@ -195,8 +212,7 @@ void ReviewWindow::onLoad()
     if (!m_iis->refresh())
         platform::dialogs().message(m_iis->errorString(), platform::Buttons::Ok, platform::Icon::Critical);
     applyAnswerRule();
-    // The exhibit control keeps its initial state until the first move.
-    describeExhibit(m_controls.widget(QStringLiteral("Picture1")), m_iis->hasCurrent() ? m_iis->value(QStringLiteral("diagram1")) : QVariant());
+    showQuestion(m_controls.textBox(QStringLiteral("text2_0")), questionPosition(m_recordCount, m_iis->recordCount()));
 }
 
 void ReviewWindow::onUnload()
@@ -241,8 +257,8 @@ void ReviewWindow::takeExhibitName()
     examState().ExhibitName = m_iis->hasCurrent() ? m_iis->value(QStringLiteral("diagram1")) : QVariant();
     QWidget *exhibit = m_controls.widget(QStringLiteral("Picture1"));
     exhibit->setVisible(examState().hasExhibit());
-    describeExhibit(exhibit, examState().ExhibitName);
-    announceQuestion(m_counter, m_controls.widget(QStringLiteral("text2_0")));
+    if (isVisible())
+        showQuestion(m_controls.textBox(QStringLiteral("text2_0")), questionPosition(m_recordCount, m_iis->recordCount()));
 }
 
 void ReviewWindow::CmdNextQ_Click()

@@ -46,6 +46,7 @@ private:
     void setupBindings();
     void setupHandlers();
     void setupAccessibility();
+    void setupSpokenClock();
     // Keys 1 to 4 and A to D: the focus goes to that choice's mark, which the
     // screen reader then reads with its answer.
     void showChoice(int choice);

@@ -4,6 +4,7 @@
 #include "data/record_view.h"
 #include "editions/edition.h"
 #include "exam/exam_state.h"
+#include "exam/exam_window.h"
 #include "platform/message_box.h"
 #include "shell/accessible_text.h"
 #include "shell/choice_keys.h"
@@ -104,6 +105,20 @@ void Form5::setupAccessibility()
     auto *keys = new ChoiceKeys(this);
     connect(keys, &ChoiceKeys::choicePressed, this, [this](int choice) {
         m_controls.widget(QString::fromUtf8(kChecks[choice]))->setFocus(Qt::ShortcutFocusReason);
+    });
+    setupWindowKeys();
+}
+
+// Escape returns as Return does; the time key says the exam's question and
+// time left, as it does in the exam window.
+void Form5::setupWindowKeys()
+{
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { cmdEnd_Click(); });
+    addWindowKey(this, timeKey(), [this] {
+        if (auto *exam = qobject_cast<Form211 *>(windows().find(kExamWindow)); exam && exam->isLoaded())
+            announce(exam->positionAndTimeText(), this);
+        else
+            announce(spokenDuration(m_clock->seconds()) + QStringLiteral(" in this window."), this);
     });
 }
 

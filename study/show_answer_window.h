@@ -32,6 +32,7 @@ private:
     void setupBindings();
     void setupHandlers();
     void setupAccessibility();
+    void setupWindowKeys();
     // Closes this window together with the exam that it stands in for.
     void watchExamWindow();
 

@@ -1,5 +1,7 @@
 #include "study/study_rules.h"
 
+#include "data/database.h"
+#include "data/sqlite_connection.h"
 #include "exam/exam_state.h"
 
 namespace quizdesk::study {
@@ -27,6 +29,20 @@ QStringList exhibitReturnWindows(int selectedExam, int reviewedExam)
             names << QStringLiteral("Form211");
     }
     return names;
+}
+
+QString exhibitText(const QString &databaseFile, const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    data::Database db;
+    if (!db.open(databaseFile))
+        return {};
+    data::Statement text(db.connection(), QStringLiteral("SELECT description FROM exhibit_text WHERE exhibit = ?"));
+    if (!text.isValid())
+        return {};
+    text.bind(1, name);
+    return text.step() ? text.value(0).toString() : QString();
 }
 
 } // namespace quizdesk::study

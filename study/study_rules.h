@@ -19,4 +19,10 @@ QString showAnswerStatement(int exam);
 // runs. Empty when the state names none of them.
 QStringList exhibitReturnWindows(int selectedExam, int reviewedExam);
 
+// The description of the exhibit picture `name` written for a listener, from
+// the table exhibit_text of the question database `databaseFile`. Empty when
+// the picture has none, and when the file holds no such table (a database
+// built before descriptions were kept).
+QString exhibitText(const QString &databaseFile, const QString &name);
+
 } // namespace quizdesk::study

@@ -8,6 +8,7 @@ the built programs as its argument.
 """
 
 import os
+import re
 import sqlite3
 import subprocess
 import sys
@@ -104,6 +105,12 @@ def text_box(root, name):
     return find(root, name, (pyatspi.ROLE_TEXT,))
 
 
+def question_box(root):
+    """The question box, named by its position: "Question 4 of 20"."""
+    return pyatspi.findDescendant(root, lambda acc: acc.getRole() == pyatspi.ROLE_TEXT and showing(acc)
+                                  and re.match(r"Question \d+( of \d+)?(\.|$)", acc.name or ""))
+
+
 def text_of(acc):
     text = acc.queryText()
     return text.getText(0, text.characterCount)
@@ -169,7 +176,8 @@ def check_review(app):
     for letter in "ABCD":
         acc = choice(review, letter)
         check(refuses_toggle(acc), "review Choice %s changed by an assistive action" % letter)
-    for name in ("Question", "Explanation", "Answer A"):
+    check(refuses_edit(question_box(review)), "review question edited by an assistive tool")
+    for name in ("Explanation", "Answer A"):
         check(refuses_edit(text_box(review, name)), "review %s edited by an assistive tool" % name)
     keys("3")
     wait_for("the focus on Choice C", lambda: (focused(review) or review).name == "Choice C")
@@ -192,7 +200,8 @@ def start_exam(app):
 
 
 def check_exam_names(exam, key):
-    check(text_box(exam, "Question") is not None, "no control named Question")
+    check(question_box(exam) is not None and question_box(exam).name == "Question 1 of 20",
+          "no control named Question 1 of 20")
     check(text_box(exam, "Question ID") is not None, "no control named Question ID")
     check(find_by_description(exam, "Time left") is not None, "the clock does not say Time left")
     counter = find_by_description(exam, "Question number")
@@ -203,7 +212,7 @@ def check_exam_names(exam, key):
         check(acc is not None, "no control named Choice " + letter)
         answer = text_of(text_box(exam, "Answer " + letter))
         check(acc.description == answer, "Choice %s is described %r, not %r" % (letter, acc.description, answer))
-    check(refuses_edit(text_box(exam, "Question")), "the exam's question box was edited by an assistive tool")
+    check(refuses_edit(question_box(exam)), "the exam's question box was edited by an assistive tool")
     return question_id
 
 
@@ -238,12 +247,15 @@ def answer_with_keys(app, exam, key, count):
                   "question %d: Choice %s is %schecked" % (number, letter, "" if is_checked(acc) else "not "))
         right += number > WRONG_ON_PURPOSE
         if number == 2:
-            # Moving on is announced: the counter and the question box tell
-            # assistive tools that their names changed.
+            # Moving on: the question box is named by the new position and
+            # takes the focus, so that a screen reader says it.
             NAME_CHANGES.clear()
             keys("alt+n")
             wait_for("the counter's name change", lambda: (pyatspi.ROLE_LABEL, "3") in NAME_CHANGES)
-            wait_for("the question box's name change", lambda: (pyatspi.ROLE_TEXT, "Question") in NAME_CHANGES)
+            wait_for("the question box's new name",
+                     lambda: any(role == pyatspi.ROLE_TEXT and name.startswith("Question 3 of 20")
+                                 for role, name in NAME_CHANGES))
+            wait_for("the focus on the question box", lambda: (focused(app) or exam).name.startswith("Question 3 of 20"))
             continue
         keys("alt+n" if number < count else "alt+e")
     return right

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -105,6 +107,27 @@ QString questionOnScreen(QWidget *form)
 
 int currentId(QWidget *exam) { return mainText(exam, QStringLiteral("Text1")).toInt(); }
 
+// What the window last said to a screen reader through its status line.
+QString lastAnnouncement(QWidget *window)
+{
+    QWidget *note = window->findChild<QWidget *>(QStringLiteral("qd_announcement"));
+    return note ? note->accessibleName() : QString();
+}
+
+void tick(QWidget *window, int times)
+{
+    auto *timer = window->findChild<QTimer *>(QStringLiteral("Timer1"));
+    for (int i = 0; i < times; ++i)
+        QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+}
+
+// A window in front, as the desktop makes it when it opens.
+void activate(QWidget *window)
+{
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+}
+
 QList<int> storedMarks(const FixtureBank &bank, int id)
 {
     const auto row = bank.rows(QStringLiteral("SELECT correctanswer1, correctanswer2, correctanswer3, correctanswer4 "
@@ -168,7 +191,7 @@ private slots:
         // The exam opens on a question whose texts name it; %1 is its ID.
         QTest::newRow("exam choice A") << "Form211" << "Option1" << "Choice A" << "Answer one of %1";
         QTest::newRow("exam choice D") << "Form211" << "Check4" << "Choice D" << "Answer four of %1";
-        QTest::newRow("exam question") << "Form211" << "text2_0" << "Question" << "";
+        QTest::newRow("exam question") << "Form211" << "text2_0" << "Question 1 of 65" << "";
         QTest::newRow("exam ID") << "Form211" << "Text1" << "Question ID" << "";
         QTest::newRow("exam exhibit") << "Form211" << "Picture1" << "Exhibit" << "";
         QTest::newRow("exam clock") << "Form211" << "lblClock" << "ClockDisplay" << "Time left";
@@ -177,9 +200,14 @@ private slots:
         QTest::newRow("review choice C") << "Form11" << "Check3" << "Choice C" << "Answer three of %1";
         QTest::newRow("review counter") << "Form11" << "LblRec_Count11" << "1" << "Question number";
         QTest::newRow("show-answer clock") << "Form5" << "lblClock" << "ClockDisplay" << "Time elapsed";
-        QTest::newRow("wrong answers, correct") << "Form41" << "Chk1" << "Choice A" << "correct choice: Answer one of %1";
-        QTest::newRow("wrong answers, yours") << "Form41" << "ChkYourChoice2" << "Choice B" << "your choice: Answer two of %1";
+        // The key ticks choice A; the candidate ticked nothing.
+        QTest::newRow("wrong answers, correct") << "Form41" << "Chk1" << "Choice A" << "correct";
+        QTest::newRow("wrong answers, not correct") << "Form41" << "chk2" << "Choice B" << "not correct";
+        QTest::newRow("wrong answers, yours") << "Form41" << "ChkYourChoice2" << "Choice B" << "not your choice";
+        QTest::newRow("wrong answers, question") << "Form41" << "Text1" << "Wrong answer 1 of 65" << "";
         QTest::newRow("score") << "Form3" << "lblScoreObtained" << "0/1000" << "Your score";
+        QTest::newRow("score sheet heading") << "Form3" << "Label2" << "Sectionwise Scoring" << "";
+        QTest::newRow("pause control") << "Form211" << "LblPause" << "Pause Timer" << "Pauses or restarts the exam clock";
     }
 
     void namesAndDescriptions()
@@ -201,17 +229,44 @@ private slots:
         QCOMPARE(iface->text(QAccessible::Description), description);
     }
 
-    void exhibitDescriptionIsThePictureFile()
+    // The exhibit window says in words what its picture shows: in a text box
+    // that has the focus, and as the picture's description; Escape returns.
+    void exhibitIsDescribedInWords_data()
     {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("described") << "A switch with 8 ports; port 3 is dark." << "A switch with 8 ports; port 3 is dark.";
+        QTest::newRow("not described") << "" << "This exhibit has no description.";
+    }
+
+    void exhibitIsDescribedInWords()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
         FixtureBank bank;
         addQuestions(bank);
+        if (!stored.isEmpty())
+            bank.exec(QStringLiteral("INSERT INTO exhibit_text (exhibit, description) VALUES ('ex2.png', '%1')").arg(stored));
         DialogRecorder dialogs;
         examState().SelectedExam = 1;
         ui::FormBase *exam = ui::windows().show(QStringLiteral("Form211"));
         for (int i = 0; i < 65 && currentId(exam) != 2; ++i)
             pressNext(exam);
         QCOMPARE(currentId(exam), 2);
-        QCOMPARE(accessible(exam, QStringLiteral("Picture1"))->text(QAccessible::Description), QStringLiteral("ex2.png"));
+        QAccessibleInterface *button = accessible(exam, QStringLiteral("Picture1"));
+        QCOMPARE(button->role(), QAccessible::Button);
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        ui::FormBase *exhibit = ui::windows().find(QStringLiteral("Form2C"));
+        QVERIFY(exhibit && exhibit->isVisible());
+        activate(exhibit);
+        auto *text = exhibit->findChild<QPlainTextEdit *>(QStringLiteral("txtExhibitText"));
+        QCOMPARE(text->toPlainText(), shown);
+        QCOMPARE(QApplication::focusWidget(), text);
+        QCOMPARE(accessible(exhibit, QStringLiteral("txtExhibitText"))->text(QAccessible::Name), QStringLiteral("Exhibit description"));
+        QCOMPARE(accessible(exhibit, QStringLiteral("Picture1"))->text(QAccessible::Description), stored);
+        QTest::keyClick(text, Qt::Key_Escape);
+        QVERIFY(!exhibit->isVisible());
+        QVERIFY(exam->isVisible());
     }
 
     // Read-only check boxes, option buttons and text boxes through the
@@ -357,12 +412,13 @@ private slots:
             pressNext(exam);
         const int id = currentId(exam);
         // The flag and the overview come right after the choices.
-        QStringList expected{"Text1",   "LblPause", "text2_0", "Check1",  "text2_1",     "Check2",     "text2_2",
-                             "Check3",  "text2_4",  "Check4",  "text2_5", "chkFlag",     "cmdOverview", "cmdEndExam",
-                             "Command1", "cmdPrevQ", "CmdNextQ"};
+        // The counter and the clock are Tab stops too.
+        QStringList expected{"Text1",   "LblRec_Count", "LblPause", "lblClock", "text2_0",  "Check1",
+                             "text2_1", "Check2",       "text2_2",  "Check3",   "text2_4",  "Check4",
+                             "text2_5", "chkFlag",      "cmdOverview", "cmdEndExam", "Command1", "cmdPrevQ", "CmdNextQ"};
         // The exhibit button, shown for a question with a picture, comes right after the question.
         if (exam->findChild<QWidget *>(QStringLiteral("Picture1"))->isVisible())
-            expected.insert(3, QStringLiteral("Picture1"));
+            expected.insert(5, QStringLiteral("Picture1"));
         exam->findChild<QWidget *>(QStringLiteral("Text1"))->setFocus();
         QStringList order;
         for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -376,10 +432,8 @@ private slots:
         QCOMPARE(storedMarks(bank, id), (QList<int>{0, 1, 0, 0}));
     }
 
-    // The clock's description tells the time left as it passes 5 minutes
-    // and 1 minute, so that a screen reader hears of it; the events that go
-    // with it reach assistive tools only through a desktop bridge, which
-    // atspi_exam.py drives.
+    // The clock says 5 minutes and 1 minute left as it passes them, to the
+    // screen reader through the window's status line, whatever has the focus.
     void clockWarnsAtFiveMinutesAndOneMinuteLeft()
     {
         FixtureBank bank;
@@ -387,25 +441,146 @@ private slots:
         DialogRecorder dialogs;
         examState().SelectedExam = 1;
         ui::FormBase *exam = ui::windows().show(QStringLiteral("Form211"));
-        auto *timer = exam->findChild<QTimer *>(QStringLiteral("Timer1"));
-        const auto tick = [timer](int times) {
-            for (int i = 0; i < times; ++i)
-                QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
-        };
-        QAccessibleInterface *clock = accessible(exam, QStringLiteral("lblClock"));
-        tick(1);
+        activate(exam);
+        tick(exam, 1); // the first tick sets the exam's minutes
         const int limit = examState().ExamMinutes * 60;
-        tick(limit - 302);
-        QCOMPARE(clock->text(QAccessible::Name), QStringLiteral("00:05:01"));
-        QCOMPARE(clock->text(QAccessible::Description), QStringLiteral("Time left"));
-        tick(1);
-        QCOMPARE(clock->text(QAccessible::Name), QStringLiteral("00:05:00"));
-        QCOMPARE(clock->text(QAccessible::Description), QStringLiteral("Time left: 5 minutes"));
-        tick(239);
-        QCOMPARE(clock->text(QAccessible::Description), QStringLiteral("Time left: 5 minutes"));
-        tick(1);
-        QCOMPARE(clock->text(QAccessible::Name), QStringLiteral("00:01:00"));
-        QCOMPARE(clock->text(QAccessible::Description), QStringLiteral("Time left: 1 minute"));
+        tick(exam, limit - 302);
+        QCOMPARE(lastAnnouncement(exam), QString());
+        tick(exam, 1);
+        QCOMPARE(lastAnnouncement(exam), QStringLiteral("5 minutes left."));
+        tick(exam, 239);
+        QCOMPARE(lastAnnouncement(exam), QStringLiteral("5 minutes left."));
+        tick(exam, 1);
+        QCOMPARE(lastAnnouncement(exam), QStringLiteral("1 minute left."));
+    }
+
+    // F2 says where the candidate is and how much time is left; Page Down
+    // and Page Up page, and the screen reader hears the new question: its
+    // box takes the focus, or, having it, is renamed with its text.
+    void timeKeyAndPageKeysSpeak()
+    {
+        FixtureBank bank;
+        addQuestions(bank);
+        DialogRecorder dialogs;
+        examState().SelectedExam = 1;
+        ui::FormBase *exam = ui::windows().show(QStringLiteral("Form211"));
+        activate(exam);
+        auto *question = exam->findChild<QPlainTextEdit *>(QStringLiteral("text2_0"));
+        QCOMPARE(QApplication::focusWidget(), question);
+        tick(exam, 1);
+        QTest::keyClick(question, Qt::Key_F2);
+        QCOMPARE(lastAnnouncement(exam), QStringLiteral("Question 1 of 65, 1 hour 29 minutes 59 seconds left."));
+        QTest::keyClick(question, Qt::Key_PageDown);
+        QCOMPARE(question->accessibleName(), QStringLiteral("Question 2 of 65"));
+        QCOMPARE(lastAnnouncement(exam), QStringLiteral("Question 2 of 65. Question %1").arg(currentId(exam)));
+        exam->findChild<QWidget *>(QStringLiteral("cmdEndExam"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+        QCOMPARE(QApplication::focusWidget(), question);
+        QCOMPARE(question->accessibleName(), QStringLiteral("Question 1 of 65"));
+        QCOMPARE(lastAnnouncement(exam), QStringLiteral("Question 1 of 65. Question %1").arg(currentId(exam)));
+        QTest::keyClick(question, Qt::Key_PageUp); // stays on the first question
+        QCOMPARE(exam->findChild<QLabel *>(QStringLiteral("LblRec_Count"))->text(), QStringLiteral("1"));
+        // The pause control is a button; its new state is announced.
+        QWidget *pause = exam->findChild<QWidget *>(QStringLiteral("LblPause"));
+        QCOMPARE(accessible(exam, QStringLiteral("LblPause"))->role(), QAccessible::Button);
+        pause->setFocus();
+        QTest::keyClick(pause, Qt::Key_Space);
+        QCOMPARE(pause->accessibleName(), QStringLiteral("Restart Timer"));
+        QCOMPARE(lastAnnouncement(exam), QStringLiteral("The timer is paused."));
+        QTest::keyClick(question, Qt::Key_F2);
+        QCOMPARE(lastAnnouncement(exam),
+                 QStringLiteral("Question 1 of 65, 1 hour 29 minutes 59 seconds left, the timer is paused."));
+        QTest::keyClick(pause, Qt::Key_Space);
+        QCOMPARE(pause->accessibleName(), QStringLiteral("Pause Timer"));
+        QCOMPARE(lastAnnouncement(exam), QStringLiteral("The timer is running."));
+    }
+
+    // The score sheet says the score and the verdict once it is in front,
+    // and why the exam ended when the time ran out.
+    void scoreSheetSaysTheScoreOnArrival_data()
+    {
+        QTest::addColumn<bool>("timeUp");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("End Exam") << false << "Your score: 0 of 1000. Sorry, please try again!";
+        QTest::newRow("time up") << true << "Time is up. Your score: 0 of 1000. Sorry, please try again!";
+    }
+
+    void scoreSheetSaysTheScoreOnArrival()
+    {
+        QFETCH(bool, timeUp);
+        QFETCH(QString, said);
+        FixtureBank bank;
+        addQuestions(bank);
+        DialogRecorder dialogs;
+        examState().SelectedExam = 1;
+        ui::FormBase *exam = ui::windows().show(QStringLiteral("Form211"));
+        tick(exam, 1); // the first tick sets the exam's minutes
+        if (timeUp)
+            tick(exam, examState().ExamMinutes * 60);
+        else
+            pressNext(exam, "cmdEndExam");
+        ui::FormBase *sheet = ui::windows().find(QStringLiteral("Form3"));
+        QVERIFY(sheet && sheet->isVisible());
+        activate(sheet);
+        QTRY_COMPARE(lastAnnouncement(sheet), said);
+    }
+
+    // Windows that are dialogs are read as dialogs; F10 opens the menu bar;
+    // Escape leaves the show-answer window as Return does.
+    void dialogsMenusAndEscape()
+    {
+        FixtureBank bank;
+        addQuestions(bank);
+        DialogRecorder dialogs;
+        examState().SelectedExam = 1;
+        for (const char *name : {"Dialog", "frmSplash"})
+            QCOMPARE(QAccessible::queryAccessibleInterface(ui::windows().window(QString::fromUtf8(name)))->role(),
+                     QAccessible::Dialog);
+        QCOMPARE(QAccessible::queryAccessibleInterface(ui::windows().window(QStringLiteral("frmSplash")))->text(QAccessible::Name),
+                 QStringLiteral("Test Information"));
+
+        ui::FormBase *main = ui::windows().show(QStringLiteral("Form1"));
+        activate(main);
+        QTest::keyClick(main, Qt::Key_F10);
+        auto *bar = main->findChild<QMenuBar *>(QStringLiteral("menuBar"));
+        QVERIFY(bar->activeAction());
+        QCOMPARE(bar->activeAction()->text(), QStringLiteral("&Exam"));
+        QTRY_VERIFY(bar->activeAction()->menu()->isVisible());
+        bar->activeAction()->menu()->hide();
+
+        ui::FormBase *answer = openWindow(QStringLiteral("Form5"));
+        QVERIFY(answer && answer->isVisible());
+        activate(answer);
+        QTest::keyClick(answer, Qt::Key_Escape);
+        QVERIFY(!answer->isVisible());
+        QVERIFY(ui::windows().find(QStringLiteral("Form211"))->isVisible());
+    }
+
+    // In the wrong-answer review Tab reaches both marks of every choice,
+    // after its answer, and Page Down pages.
+    void wrongAnswerMarksAreTabStops()
+    {
+        FixtureBank bank;
+        addQuestions(bank);
+        DialogRecorder dialogs;
+        ui::FormBase *review = openWindow(QStringLiteral("Form41"));
+        QVERIFY(review && review->isVisible());
+        activate(review);
+        auto *question = review->findChild<QWidget *>(QStringLiteral("Text1"));
+        QCOMPARE(QApplication::focusWidget(), question);
+        const QString first = questionOnScreen(review);
+        QStringList order;
+        for (int i = 0; i < 13; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, (QStringList{"Picture1", "Text2", "Chk1", "ChkYourChoice1", "Text3", "chk2", "ChkYourChoice2",
+                                     "Text4", "ch3", "ChkYourChoice3", "Text5", "Ch4", "ChkYourChoice4"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QVERIFY(questionOnScreen(review) != first);
+        QCOMPARE(QApplication::focusWidget(), question);
+        QTest::keyClick(question, Qt::Key_F2);
+        QCOMPARE(lastAnnouncement(review), QStringLiteral("Wrong answer 2 of 65."));
     }
 };
 
