@@ -151,6 +151,7 @@ void frmOverview::onLoad()
     showRows();
     const QString counts = countsText(countStates(m_questions));
     m_counts->setText(counts);
+    m_counts->setAccessibleDescription(counts);
     // Start on the question the exam window shows.
     const int onScreen = exam->currentRow();
     if (onScreen >= 0 && onScreen < m_model->rowCount())

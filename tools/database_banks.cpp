@@ -163,6 +163,20 @@ void readExam(Reader &db, int exam, DatabaseContent *content)
         content->banks.push_back(std::move(bank));
 }
 
+// The descriptions of the exhibit pictures, where the file keeps them (one
+// the bank builder wrote); an Access file or an older one has none.
+void readExhibitTexts(Reader &db, DatabaseContent *content)
+{
+    QHash<QString, QString> texts;
+    if (!db.query(QStringLiteral("SELECT exhibit, description FROM exhibit_text"),
+                  [&](const QVariantList &row) { texts.insert(text(row[0]).trimmed(), text(row[1]).trimmed()); }))
+        return;
+    for (Bank &bank : content->banks)
+        for (Question &q : bank.questions)
+            if (!q.exhibit.isEmpty())
+                q.exhibitText = texts.value(q.exhibit);
+}
+
 } // namespace
 
 QString categoryKeyFor(const QString &description)
@@ -194,6 +208,7 @@ bool readDatabaseContent(const QString &file, const std::vector<Category> &known
     readTestInformationTable(db, content);
     for (int exam = 1; exam <= 3; ++exam)
         readExam(db, exam, content);
+    readExhibitTexts(db, content);
     return true;
 }
 

@@ -104,6 +104,7 @@ public:
                 m_text.lineBreak();
             } else if (name == QLatin1String("img")) {
                 out.pictures << attribute(node, "src");
+                out.pictureTexts << attribute(node, "alt");
             } else if (kMedia.contains(name)) {
                 QString source = attribute(node, "src");
                 if (source.isEmpty())

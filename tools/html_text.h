@@ -11,6 +11,7 @@ namespace quizdesk::bank {
 struct HtmlText {
     QString text;          // paragraphs, list items, table rows and <br> as line breaks; other white space collapsed
     QStringList pictures;  // the src of each <img>, in order
+    QStringList pictureTexts;  // the alt of each <img>, in the same order (empty where it has none)
     QStringList media;     // the src of other embedded media (audio, video, object, embed, iframe)
 };
 

@@ -25,6 +25,7 @@ constexpr int kEntityExpansionLimit = 4096;
 struct ReadText {
     QString text;
     QStringList pictures;   // each <img>'s src
+    QStringList pictureTexts;   // each <img>'s alt, the picture's description
     QStringList media;
     QHash<QString, QByteArray> files;   // the <file> elements beside the <text>, by name
 };
@@ -129,6 +130,7 @@ private:
         HtmlText converted = htmlToText(text);
         out.text = converted.text;
         out.pictures = converted.pictures;
+        out.pictureTexts = converted.pictureTexts;
         out.media = converted.media;
         return out;
     }
@@ -219,6 +221,12 @@ private:
             name = QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
         }
         q->exhibit = name;
+        // The picture's alt text is its description for a listener; the
+        // builder wants one.
+        if (question.pictures.size() == 1)
+            q->exhibitText = question.pictureTexts.value(0).simplified();
+        if (q->exhibitText.isEmpty())
+            *notes << QStringLiteral("picture '%1' has no alt text: write its exhibit_text before the bank is built").arg(name);
     }
 
     void readMultichoice(int line)

@@ -215,7 +215,7 @@ void WrongAnswersTest::showsButNeverStores()
     QVERIFY(QTest::qWaitForWindowExposed(review));
     QTest::mouseClick(review->windowHandle(), Qt::LeftButton, {}, box->mapTo(review, QPoint(8, box->height() / 2)));
     QCOMPARE(box->isChecked(), wasTicked);
-    QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(box->focusPolicy(), Qt::TabFocus); // read by a screen reader, never changed
     auto *category = review->findChild<QLineEdit *>(QStringLiteral("Text7"));
     const QString text = category->text();
     category->setFocus();

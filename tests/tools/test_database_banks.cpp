@@ -44,6 +44,7 @@ questions:
     correct: [1]
     explanation: Plain one-line explanation.
     exhibit: ports.png
+    exhibit_text: A table of ports and the protocols that use them.
   - id: 12
     category: hw
     type: multiple_answer
@@ -65,7 +66,8 @@ void writeFile(const QString &path, const QByteArray &text)
 bool sameQuestion(const Question &a, const Question &b)
 {
     return a.id == b.id && a.category == b.category && a.type == b.type && a.question == b.question
-           && a.answers == b.answers && a.correct == b.correct && a.explanation == b.explanation && a.exhibit == b.exhibit;
+           && a.answers == b.answers && a.correct == b.correct && a.explanation == b.explanation && a.exhibit == b.exhibit
+           && a.exhibitText == b.exhibitText;
 }
 
 void exec(const QString &file, const QString &sql)
@@ -218,6 +220,7 @@ private slots:
         QByteArray bank(kBank);
         bank.replace("correct: [2, 4]", "correct: []");
         bank.replace("    exhibit: ports.png\n", "");
+        bank.replace("    exhibit_text: A table of ports and the protocols that use them.\n", "");
         writeFile(dir + QStringLiteral("/exam1.yaml"), bank);
         const Run run = runTool({QStringLiteral("check"), dir});
         QCOMPARE(run.exitCode, 1);

@@ -136,6 +136,7 @@ questions:
     correct: [1]
     explanation: DNS uses 53 \ slash.
     exhibit: ports.png
+    exhibit_text: A table of ports and the protocols that use them.
   - id: 9
     category: hw
     type: multiple_answer
@@ -446,12 +447,16 @@ private slots:
         QTest::newRow("no full-credit answer") << xmlQuestion(plainQ + xmlAnswers("50 50 0 0"))
                                                << "skipped: m.xml:3: no answer gives full credit" << QStringList();
         QTest::newRow("the one picture becomes the exhibit")
-            << xmlQuestion("<questiontext format=\"html\"><text><![CDATA[<p>Which map?</p><img src=\"@@PLUGINFILE@@/net%20map.png\">]]></text>"
+            << xmlQuestion("<questiontext format=\"html\"><text><![CDATA[<p>Which map?</p><img src=\"@@PLUGINFILE@@/net%20map.png\" "
+                           "alt=\"A map of two &amp; more   sites\">]]></text>"
                            "<file name=\"net map.png\" path=\"/\" encoding=\"base64\">" + pngBase64(8, 6) + "</file></questiontext>\n" + xmlAnswers())
-            << "1 / imported / Imported /  / single_answer / Which map? / a|b|c|d / 1000 /  / net_map.png" << QStringList{"net_map.png"};
+            << "1 / imported / Imported /  / single_answer / Which map? / a|b|c|d / 1000 /  / net_map.png"
+            << QStringList{"net_map.png"};
         QTest::newRow("a picture of the old format")
             << xmlQuestion(plainQ + "<image>pics/old.png</image><image_base64>" + pngBase64(4, 4) + "</image_base64>\n" + xmlAnswers())
-            << "1 / imported / Imported /  / single_answer / Q / a|b|c|d / 1000 /  / old.png" << QStringList{"old.png"};
+            << "1 / imported / Imported /  / single_answer / Q / a|b|c|d / 1000 /  / old.png\n"
+               "note: m.xml:3: question 1: picture 'old.png' has no alt text: write its exhibit_text before the bank is built"
+            << QStringList{"old.png"};
         QTest::newRow("a picture whose file is missing")
             << xmlQuestion("<questiontext format=\"html\"><text><![CDATA[Q<img src=\"@@PLUGINFILE@@/gone.png\">]]></text></questiontext>\n" + xmlAnswers())
             << "1 / imported / Imported /  / single_answer / Q / a|b|c|d / 1000 /  / \n"
@@ -493,6 +498,10 @@ private slots:
         QString error;
         QVERIFY2(parseMoodleXml(xml, QStringLiteral("m.xml"), 1, &bank, &error), qPrintable(error));
         QCOMPARE(summary(bank), expected);
+        // A picture's alt text is kept as its description for a listener.
+        for (const Question &q : bank.bank.questions)
+            if (q.exhibit == QLatin1String("net_map.png"))
+                QCOMPARE(q.exhibitText, QStringLiteral("A map of two & more sites"));
         QStringList names;
         for (const ImportedPicture &picture : bank.pictures) {
             names << picture.name;
@@ -579,7 +588,10 @@ private slots:
         std::vector<Category> categories;
         Bank bank;
         QVERIFY2(readCategories(dir + QStringLiteral("/categories.yaml"), &categories, &error), qPrintable(error));
-        QVERIFY2(readBank(dir + QStringLiteral("/exam1.yaml"), categories, {}, path(QStringLiteral("exhibits")), &bank, &error), qPrintable(error));
+        // GIFT carries no description of a picture, and this Moodle XML export no picture.
+        BankRules imported;
+        imported.exhibitTextMayBeMissing = true;
+        QVERIFY2(readBank(dir + QStringLiteral("/exam1.yaml"), categories, imported, path(QStringLiteral("exhibits")), &bank, &error), qPrintable(error));
         for (std::size_t i = 0; i < m_bank.questions.size(); ++i)
             QCOMPARE(describe(bank.questions[i], categories), describe(m_bank.questions[i], m_categories));
     }
@@ -618,7 +630,9 @@ private slots:
         std::vector<Category> again;
         Bank yaml;
         QVERIFY2(readCategories(dir + QStringLiteral("/categories.yaml"), &again, &error), qPrintable(error));
-        QVERIFY2(readBank(dir + QStringLiteral("/exam.yaml"), again, {}, content + QStringLiteral("/exhibits"), &yaml, &error), qPrintable(error));
+        BankRules imported; // GIFT carries no description of a picture, and this Moodle XML export no picture
+        imported.exhibitTextMayBeMissing = true;
+        QVERIFY2(readBank(dir + QStringLiteral("/exam.yaml"), again, imported, content + QStringLiteral("/exhibits"), &yaml, &error), qPrintable(error));
         for (std::size_t i = 0; i < original.questions.size(); ++i)
             QCOMPARE(describe(yaml.questions[i], again), describe(original.questions[i], categories));
     }
@@ -757,7 +771,8 @@ private slots:
     // A picture embedded in Moodle XML lands in exhibits/ and the folder passes check; one too large is told.
     void commandBringsPicturesIn()
     {
-        const QByteArray question = "<questiontext format=\"html\"><text><![CDATA[Which?<img src=\"@@PLUGINFILE@@/%1.png\">]]></text>"
+        const QByteArray question = "<questiontext format=\"html\"><text><![CDATA[Which?<img src=\"@@PLUGINFILE@@/%1.png\" "
+                                    "alt=\"A small picture.\">]]></text>"
                                     "<file name=\"%1.png\" encoding=\"base64\">%2</file></questiontext>\n"
                                     "<generalfeedback format=\"plain_text\"><text>Because.</text></generalfeedback>\n";
         auto xml = [&](const char *name, int width) {
