@@ -187,6 +187,12 @@ void announce(const QString &text, QWidget *window)
     QTimer::singleShot(0, note, &QWidget::hide);
 }
 
+void announce(QWidget *control, const QString &text)
+{
+    control->setAccessibleDescription(text);
+    announce(text, control->window());
+}
+
 void announceOnArrival(QWidget *window, const QString &text)
 {
     installRoleAccessibility();

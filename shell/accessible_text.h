@@ -51,6 +51,9 @@ void installRoleAccessibility();
 // hidden says nothing.
 void announce(const QString &text, QWidget *window = nullptr);
 
+// The same news kept as `control`'s description as well, and said in its window.
+void announce(QWidget *control, const QString &text);
+
 // Says `text` once `window` is the active window, after the screen reader has
 // named the window and the control with the focus; at once when it is active
 // already. A later call for the same window replaces a text not yet said.
