@@ -15,10 +15,9 @@ namespace quizdesk::classroom {
 class SendWorker : public QObject {
     Q_OBJECT
 public:
-    explicit SendWorker(QString historyPath) : m_historyPath(std::move(historyPath)) {}
-
-    void send(const ServerSettings &settings)
+    void send(const ServerSettings &settings, const QString &historyPath)
     {
+        m_historyPath = historyPath;
         if (!sameServer(settings))
             m_db.close();
         m_current = settings;
@@ -40,7 +39,9 @@ public:
         emit sent(outcome.sent, outcome.waiting, outcome.failure);
     }
 
-    void fetch(const ServerSettings &settings, const QString &edition)
+    // Copies the candidate's attempts from the server into the history at
+    // `historyPath`, those it does not have yet.
+    void fetch(const ServerSettings &settings, const QString &edition, const QString &historyPath)
     {
         QList<history::AttemptRecord> attempts;
         QString error;
@@ -49,16 +50,22 @@ public:
         m_current = settings;
         if (m_db.isOpen() && !m_db.exec(QStringLiteral("SELECT 1")).ok())
             m_db.close();
-        if (m_db.isOpen() || m_db.open(settings, &error))
-            fetchOwnAttempts(m_db, edition, &attempts, &error);
-        emit fetched(attempts, error);
+        if (!(m_db.isOpen() || m_db.open(settings, &error)) || !fetchOwnAttempts(m_db, edition, &attempts, &error)) {
+            emit fetched(0, error);
+            return;
+        }
+        history::HistoryStore store(historyPath);
+        int added = 0;
+        if (store.open(&error))
+            added = store.addServerAttempts(attempts, &error);
+        emit fetched(std::max(0, added), error);
     }
 
     std::function<void(qint64)> afterCommit;
 
 signals:
     void sent(int sent, int waiting, const QString &failure);
-    void fetched(const QList<quizdesk::history::AttemptRecord> &attempts, const QString &error);
+    void fetched(int added, const QString &error);
 
 private:
     bool sameServer(const ServerSettings &s) const
@@ -73,15 +80,20 @@ private:
     PgConnection m_db;
 };
 
-ClassSender::ClassSender(QString historyPath, QObject *parent) : QObject(parent), m_historyPath(std::move(historyPath))
+ClassSender::ClassSender(QString historyPath, QObject *parent)
+    : ClassSender([path = std::move(historyPath)] { return path; }, parent)
 {
-    qRegisterMetaType<QList<history::AttemptRecord>>();
+}
+
+ClassSender::ClassSender(std::function<QString()> historyPath, QObject *parent)
+    : QObject(parent), m_historyPath(std::move(historyPath))
+{
     m_thread.setObjectName(QStringLiteral("class sender"));
-    m_worker = new SendWorker(m_historyPath);
+    m_worker = new SendWorker;
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &SendWorker::sent, this, &ClassSender::sendFinished);
-    connect(m_worker, &SendWorker::fetched, this, &ClassSender::fetched);
+    connect(m_worker, &SendWorker::fetched, this, &ClassSender::fetchFinished);
     m_retry = new QTimer(this);
     m_retry->setInterval(kRetryMinutes * 60 * 1000);
     connect(m_retry, &QTimer::timeout, this, &ClassSender::sendNow);
@@ -100,6 +112,7 @@ void ClassSender::setSettings(const ServerSettings &settings)
 {
     m_settings = settings;
     m_passwordProblem.clear();
+    m_fetchFailure.clear(); // it was about the settings before
     if (!settings.isComplete())
         m_lastFailure.clear();
     sendNow();
@@ -124,14 +137,30 @@ void ClassSender::sendNow()
     emit statusChanged();
     // Without a password the round only counts what waits.
     const ServerSettings settings = needsPassword() ? ServerSettings() : m_settings;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, settings] { worker->send(settings); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, settings, path = m_historyPath()] { worker->send(settings, path); },
+                              Qt::QueuedConnection);
 }
 
-void ClassSender::fetchOwn(const QString &edition)
+bool ClassSender::fetchOwn(const QString &edition)
 {
-    const ServerSettings settings = m_settings;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, settings, edition] { worker->fetch(settings, edition); },
-                              Qt::QueuedConnection);
+    if (!isConnectedSeat() || needsPassword())
+        return false;
+    m_fetching = true;
+    emit statusChanged();
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, settings = m_settings, edition, path = m_historyPath()] {
+            worker->fetch(settings, edition, path);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void ClassSender::fetchFinished(int added, const QString &error)
+{
+    m_fetching = false;
+    m_fetchFailure = error;
+    emit statusChanged();
+    emit fetched(added, error);
 }
 
 void ClassSender::sendFinished(int, int waiting, const QString &failure)
@@ -168,7 +197,7 @@ QString ClassSender::statusText() const
 ClassSender &classSender()
 {
     static ClassSender *sender = [] {
-        auto *s = new ClassSender(history::historyFilePath(), QCoreApplication::instance());
+        auto *s = new ClassSender(&history::historyFilePath, QCoreApplication::instance());
         // An exam just recorded goes at once.
         QObject::connect(&examSession(), &ExamSession::phaseChanged, s, [s](ExamSession::Phase phase) {
             if (phase == ExamSession::Phase::Idle && s->isConnectedSeat())

@@ -22,6 +22,8 @@ class ClassSender : public QObject {
     Q_OBJECT
 public:
     explicit ClassSender(QString historyPath, QObject *parent = nullptr);
+    // The history asked for at every round: the data folder may change.
+    explicit ClassSender(std::function<QString()> historyPath, QObject *parent = nullptr);
     ~ClassSender() override;
 
     // Complete settings with the password start a send; empty ones stop
@@ -36,8 +38,13 @@ public:
     bool needsPassword() const { return m_settings.isComplete() && m_settings.password.isEmpty(); }
 
     void sendNow();
-    // Fetches the candidate's own attempts of `edition`; fetched() tells.
-    void fetchOwn(const QString &edition);
+    // Copies the candidate's own attempts of `edition` from the server into
+    // the history, those it does not have; fetched() tells. False, and
+    // nothing asked, when this seat is not connected.
+    bool fetchOwn(const QString &edition);
+    bool isFetching() const { return m_fetching; }
+    // Why the last fetch failed, in plain words; empty when it went.
+    QString fetchFailure() const { return m_fetchFailure; }
 
     int waiting() const { return m_waiting; }
     QString lastFailure() const { return m_lastFailure; }
@@ -54,12 +61,13 @@ public:
 
 signals:
     void statusChanged();
-    void fetched(const QList<quizdesk::history::AttemptRecord> &attempts, const QString &error);
+    void fetched(int added, const QString &error);
 
 private:
     void sendFinished(int sent, int waiting, const QString &failure);
+    void fetchFinished(int added, const QString &error);
 
-    QString m_historyPath;
+    std::function<QString()> m_historyPath;
     ServerSettings m_settings;
     QThread m_thread;
     SendWorker *m_worker = nullptr;
@@ -67,6 +75,8 @@ private:
     QString m_lastFailure;
     QString m_passwordProblem;
     bool m_sending = false;
+    bool m_fetching = false;
+    QString m_fetchFailure;
     bool m_again = false;
     QTimer *m_retry = nullptr;
 };

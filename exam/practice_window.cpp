@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/random_source.h"
 #include "results/history_recorder.h"
+#include "results/objective_readiness.h"
 #include "results/readiness_rule.h"
 #include "shell/screen_placement.h"
 #include "shell/window_registry.h"
@@ -220,20 +221,8 @@ void frmPractice::readHistory()
     history::HistoryStore store(history::historyFilePath());
     if (!store.open(&error))
         return; // the tree then says "not answered yet"; the Progress window tells what failed
-    QHash<int, int> objectiveOf;
-    QHash<QString, int> index;
-    for (int i = 0; i < m_objectives.size(); ++i)
-        index.insert(m_objectives[i].key, i);
-    for (const practice::PoolQuestion &question : std::as_const(m_questions))
-        objectiveOf.insert(question.id, index.value(question.objective, -1));
-    QList<history::WeighedAnswer> answers;
-    for (const auto &[id, right] : store.readinessAnswers(history::editionName(), m_name->text(), &error)) {
-        const int objective = objectiveOf.value(id, -1);
-        if (objective >= 0)
-            answers.append({objective, right});
-    }
-    for (const history::Readiness &row : history::readinessFrom(answers, {}))
-        m_readiness.insert(m_objectives.value(row.category).key, row);
+    m_readiness = history::objectiveReadiness(store, history::editionName(), m_name->text(), m_objectives, m_questions,
+                                              &error);
 }
 
 void frmPractice::candidateChanged()

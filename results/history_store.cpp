@@ -135,11 +135,18 @@ const char *const kVersion7[] = {
     "INSERT INTO candidates SELECT edition, candidate, max(ended) FROM attempts GROUP BY 1, 2",
 };
 
+// Version 8: attempts taken on other seats, copied from the class server,
+// are told apart from this seat's own.
+const char *const kVersion8[] = {
+    "ALTER TABLE attempts ADD COLUMN from_server INTEGER NOT NULL DEFAULT 0",
+};
+
 struct Migration {
     std::span<const char *const> statements;
 };
 
-const Migration kMigrations[] = {{kVersion1}, {kVersion2}, {kVersion3}, {kVersion4}, {kVersion5}, {kVersion6}, {kVersion7}};
+const Migration kMigrations[] = {{kVersion1}, {kVersion2}, {kVersion3}, {kVersion4},
+                                 {kVersion5}, {kVersion6}, {kVersion7}, {kVersion8}};
 static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
 
 // Times are kept as UTC in ISO form, so that text order is time order.
@@ -264,11 +271,13 @@ AttemptRecord attemptFrom(const QSqlQuery &query, const QString &edition)
     record.finished = query.value(13).toInt() != 0;
     record.flaggedCount = query.value(14).toInt();
     record.practice = query.value(15).toString();
+    record.fromServer = query.value(16).toInt() != 0;
     return record;
 }
 
 const char *const kAttemptColumns = "id, exam, candidate, started, ended, seconds_used, score, passed, question_count, "
-                                    "paused_seconds, pauses, retake, show_answer_count, finished, flagged_count, practice";
+                                    "paused_seconds, pauses, retake, show_answer_count, finished, flagged_count, practice, "
+                                    "from_server";
 
 const char *const kUnaided = "show_answer_count = 0 AND pauses = 0 AND paused_seconds = 0";
 
@@ -450,7 +459,10 @@ bool HistoryStore::updateBoxes(QSqlDatabase db, const AttemptRecord &record, QSt
         "INSERT INTO question_boxes (edition, candidate, question_id, box, last_answered) VALUES (?, ?, ?, ?, ?) "
         "ON CONFLICT (edition, candidate, question_id) DO UPDATE SET "
         "box = CASE WHEN excluded.box = 1 THEN 1 ELSE MIN(5, MAX(box, 1) + 1) END, "
-        "last_answered = excluded.last_answered"));
+        "last_answered = excluded.last_answered "
+        // An attempt copied from the class server may be older than what
+        // this seat has seen since: it leaves the box as it is.
+        "WHERE excluded.last_answered >= question_boxes.last_answered"));
     for (const AnswerRecord &row : record.answers) {
         if (row.marked.isEmpty() || row.showAnswer)
             continue;
@@ -486,6 +498,26 @@ QList<std::pair<int, bool>> HistoryStore::readinessAnswers(const QString &editio
     return result;
 }
 
+bool HistoryStore::readinessAnswers(const QString &edition, const QString &candidate, int category,
+                                    const std::function<bool(int, bool)> &take, QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT a.question_id, r.is_right FROM readiness_answers r "
+        "JOIN answers a ON a.attempt_id = r.attempt_id AND a.position = r.position "
+        "WHERE r.edition = ? AND r.candidate = ? AND r.category = ? "
+        "ORDER BY r.ended DESC, r.attempt_id DESC, r.position DESC"));
+    if (!exec(query, {QVariant(edition), text(candidate), QVariant(category)})) {
+        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+        return false;
+    }
+    while (query.next())
+        if (!take(query.value(0).toInt(), query.value(1).toInt() != 0))
+            break;
+    return true;
+}
+
 QString HistoryStore::latestCandidate(const QString &edition, QString *error)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
@@ -517,7 +549,7 @@ QHash<int, practice::QuestionBox> HistoryStore::questionBoxes(const QString &edi
     return result;
 }
 
-bool HistoryStore::addAttempt(AttemptRecord &record, QString *error)
+bool HistoryStore::addAttempt(AttemptRecord &record, QString *error, Origin origin)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     const QString what = QStringLiteral("The attempt could not be saved to the progress history");
@@ -537,17 +569,30 @@ bool HistoryStore::addAttempt(AttemptRecord &record, QString *error)
     QSqlQuery attempt(db);
     attempt.prepare(QStringLiteral(
         "INSERT INTO attempts (edition, exam, candidate, started, ended, seconds_used, score, passed, question_count, "
-        "paused_seconds, pauses, retake, finished, practice, show_answer_count, flagged_count) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "paused_seconds, pauses, retake, finished, practice, show_answer_count, flagged_count, uuid, from_server) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const bool fromServer = origin == Origin::ClassServer;
+    // This seat's attempt gets its UUID from the table's trigger; a copy from
+    // the class server keeps the one it was sent with.
+    const QVariant uuid = fromServer ? QVariant(record.uuid) : QVariant(QMetaType::fromType<QString>());
     if (!exec(attempt, {QVariant(record.edition), QVariant(record.exam), text(record.candidate),
                         QVariant(timeText(record.started)), QVariant(ended), QVariant(record.secondsUsed),
                         QVariant(record.score), QVariant(int(record.passed)), QVariant(record.questionCount),
                         QVariant(record.pausedSeconds), QVariant(record.pauses), QVariant(int(record.retake)),
-                        QVariant(int(record.finished)), text(record.practice), QVariant(showAnswerCount), QVariant(flaggedCount)})) {
+                        QVariant(int(record.finished)), text(record.practice), QVariant(showAnswerCount), QVariant(flaggedCount),
+                        uuid, QVariant(int(fromServer))})) {
         *error = failed(what, attempt.lastError());
         return false;
     }
     const qint64 id = attempt.lastInsertId().toLongLong();
+    if (fromServer) { // the server has it: nothing to send
+        QSqlQuery sent(db);
+        sent.prepare(QStringLiteral("DELETE FROM outbox WHERE attempt_id = ?"));
+        if (!exec(sent, {QVariant(id)})) {
+            *error = failed(what, sent.lastError());
+            return false;
+        }
+    }
     const bool sample = record.isExamSample();
 
     QSqlQuery category(db);
@@ -922,6 +967,40 @@ bool HistoryStore::hasAttempt(const QString &edition, int exam, const QDateTime 
         return false;
     }
     return query.next();
+}
+
+int HistoryStore::addServerAttempts(QList<AttemptRecord> attempts, QString *error)
+{
+    QSqlQuery known(QSqlDatabase::database(m_connectionName, false));
+    known.prepare(QStringLiteral("SELECT 1 FROM attempts WHERE uuid = ?"));
+    int added = 0;
+    for (AttemptRecord &a : attempts) {
+        if (a.uuid.isEmpty())
+            continue;
+        if (!exec(known, {QVariant(a.uuid)})) {
+            *error = failed(kReadFailure, known.lastError());
+            return -1;
+        }
+        const bool present = known.next();
+        known.finish();
+        if (present)
+            continue;
+        if (!addAttempt(a, error, Origin::ClassServer))
+            return -1;
+        ++added;
+    }
+    return added;
+}
+
+int HistoryStore::serverAttemptCount(const QString &edition, QString *error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.prepare(QStringLiteral("SELECT count(*) FROM attempts WHERE edition = ? AND from_server <> 0"));
+    if (!exec(query, {QVariant(edition)}) || !query.next()) {
+        *error = failed(kReadFailure, query.lastError());
+        return -1;
+    }
+    return query.value(0).toInt();
 }
 
 bool HistoryStore::deleteHistory(const QString &edition, QString *error)

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QString>
 
+#include <functional>
+
 // The candidate's progress across exams: every scored attempt with its
 // categories and answers, kept in a SQLite file of its own beside the
 // question database (which keeps only what the exam windows need).
@@ -57,6 +59,7 @@ struct AttemptRecord {
     // A practice session: "exam" or "study" (its mode) and what it was
     // drawn from; empty for exams and retakes.
     QString practice;
+    bool fromServer = false; // taken on another seat, copied from the class server
     int showAnswerCount = 0; // filled when read back
     int flaggedCount = 0;    // filled when read back
     QList<CategoryRecord> categories;
@@ -122,7 +125,7 @@ enum class Failure {
 // (or an empty list) and sets `error` to a sentence for the candidate.
 class HistoryStore {
 public:
-    static constexpr int kSchemaVersion = 7;
+    static constexpr int kSchemaVersion = 8;
 
     // `busyTimeoutMs`: how long a write waits for another program holding the file.
     explicit HistoryStore(QString path, int busyTimeoutMs = 3000);
@@ -141,9 +144,19 @@ public:
     // The open connection, for reading row by row (the export).
     QSqlDatabase database() const;
 
+    // Where an attempt comes from: taken on this seat (it waits in the
+    // outbox for the class server) or copied from the class server (it keeps
+    // its UUID and is never sent back).
+    enum class Origin { ThisSeat, ClassServer };
     // Adds the attempt with its categories and answers in one transaction
     // and sets record.id; on failure nothing of it is stored.
-    bool addAttempt(AttemptRecord &record, QString *error);
+    bool addAttempt(AttemptRecord &record, QString *error, Origin origin = Origin::ThisSeat);
+    // Adds the class server's attempts this history does not have yet (by
+    // UUID), each in a transaction of its own. How many were added, or -1
+    // with `error` set.
+    int addServerAttempts(QList<AttemptRecord> attempts, QString *error);
+    // How many attempts of `edition` were copied from the class server.
+    int serverAttemptCount(const QString &edition, QString *error);
 
     // The attempts of `edition`, oldest first, without categories and answers.
     QList<AttemptRecord> attempts(const QString &edition, QString *error);
@@ -185,6 +198,10 @@ public:
     // not retakes nor practice, answered without Show Answer), newest first:
     // question ID and whether it was right.
     QList<std::pair<int, bool>> readinessAnswers(const QString &edition, const QString &candidate, QString *error);
+    // The same for one category, newest first, handed to `take` one by one
+    // until it returns false: the caller stops once it has what it needs.
+    bool readinessAnswers(const QString &edition, const QString &candidate, int category,
+                          const std::function<bool(int questionId, bool right)> &take, QString *error);
     // The name of the latest attempt of `edition`, of any exam; empty when none.
     QString latestCandidate(const QString &edition, QString *error);
 

@@ -1,5 +1,7 @@
 #include "results/progress_window.h"
 
+#include "classroom/class_sender.h"
+#include "classroom/class_window.h"
 #include "editions/edition.h"
 #include "exam/attempt_log.h"
 #include "exam/exam_launch.h"
@@ -10,6 +12,7 @@
 #include "platform/data_location.h"
 #include "platform/message_box.h"
 #include "results/history_recorder.h"
+#include "results/objective_readiness.h"
 #include "results/progress_export.h"
 #include "shell/screen_placement.h"
 #include "shell/window_registry.h"
@@ -35,6 +38,7 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
 #include <QGraphicsLayout>
@@ -298,6 +302,7 @@ ProgressWindow::ProgressWindow() : FormBase(QStringLiteral("frmProgress"), Place
     m_summary->setFont(larger);
     layout->addWidget(m_summary);
     layout->addWidget(setupFailure());
+    layout->addWidget(setupClassLine());
     auto *splitter = new QSplitter(Qt::Vertical);
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(setupAttempts());
@@ -367,6 +372,31 @@ QWidget *ProgressWindow::setupFailure()
     layout->addWidget(m_startNew);
     m_failureBox->hide();
     return m_failureBox;
+}
+
+// Where this seat stands with the class server: what waits to be sent and
+// why, and whether the attempts of other seats could be read.
+QWidget *ProgressWindow::setupClassLine()
+{
+    m_classBox = new QFrame;
+    m_classBox->setObjectName(QStringLiteral("fraClass"));
+    m_classBox->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QHBoxLayout(m_classBox);
+    layout->setContentsMargins(6, 3, 6, 3);
+    m_classText = new QLabel;
+    m_classText->setObjectName(QStringLiteral("lblClassStatus"));
+    m_classText->setWordWrap(true);
+    m_classText->setTextFormat(Qt::PlainText);
+    m_classText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_sendNow = button("cmdSendNow", QStringLiteral("Send &Now"),
+                       QStringLiteral("Sends the attempts waiting for the class server now"));
+    connect(m_sendNow, &QPushButton::clicked, this, [] { classroom::classSender().sendNow(); });
+    layout->addWidget(m_classText, 1);
+    layout->addWidget(m_sendNow);
+    m_classBox->hide();
+    connect(&classroom::classSender(), &classroom::ClassSender::statusChanged, this, &ProgressWindow::showClassStatus);
+    connect(&classroom::classSender(), &classroom::ClassSender::fetched, this, &ProgressWindow::classFetched);
+    return m_classBox;
 }
 
 QWidget *ProgressWindow::setupAttempts()
@@ -441,7 +471,7 @@ QWidget *ProgressWindow::setupReadiness()
     boxLayout->addWidget(note);
     m_readinessRows = new QWidget;
     m_readinessGrid = new QGridLayout(m_readinessRows);
-    m_readinessGrid->setColumnStretch(1, 1);
+    m_readinessGrid->setColumnStretch(2, 1);
     auto *scroll = new QScrollArea;
     scroll->setWidget(m_readinessRows);
     scroll->setWidgetResizable(true);
@@ -470,7 +500,10 @@ QLayout *ProgressWindow::setupButtons()
                       QStringLiteral("Saves the attempts, their categories and their questions as three CSV files"));
     m_delete = button("cmdDeleteHistory", QStringLiteral("Delete History"),
                       QStringLiteral("Deletes every recorded attempt, after asking"));
+    auto *classButton = button("cmdClass", QStringLiteral("&Class..."),
+                               QStringLiteral("Sets up the class server this seat sends its attempts to"));
     auto *close = button("cmdClose", QStringLiteral("Close"), QStringLiteral("Closes the Progress window"));
+    connect(classButton, &QPushButton::clicked, this, &ProgressWindow::openClassWindow);
     connect(m_retake, &QPushButton::clicked, this, &ProgressWindow::retakeWrongAnswers);
     connect(m_retakeFlagged, &QPushButton::clicked, this, &ProgressWindow::retakeFlagged);
     connect(&examSession(), &ExamSession::phaseChanged, this, &ProgressWindow::followSession);
@@ -482,6 +515,7 @@ QLayout *ProgressWindow::setupButtons()
     row->addWidget(m_retake);
     row->addWidget(m_retakeFlagged);
     row->addStretch(1);
+    row->addWidget(classButton);
     row->addWidget(m_export);
     row->addWidget(m_delete);
     row->addWidget(close);
@@ -491,7 +525,17 @@ QLayout *ProgressWindow::setupButtons()
 
 void ProgressWindow::onLoad()
 {
+    // The objectives under each category; a question database without a
+    // syllabus (an imported bank) shows the categories alone.
+    QString error;
+    if (!practice::readSyllabus(platform::databasePath(), &m_objectives, &m_questions, &error)) {
+        m_objectives.clear();
+        m_questions.clear();
+    }
     refresh(true);
+    // On a class's seat, the candidate's attempts on other seats join these.
+    classroom::classSender().fetchOwn(editionName());
+    showClassStatus();
     ui::placeOnScreen(this, ui::windows().find(QStringLiteral("Form1")));
 }
 
@@ -767,9 +811,11 @@ void ProgressWindow::showReadiness(QList<Readiness> rows)
         delete item->widget();
         delete item;
     }
+    m_objectiveRow.clear();
+    m_objectivesFilled.clear();
     if (rows.isEmpty()) {
         auto *none = new QLabel(QStringLiteral("No answers recorded yet."));
-        m_readinessGrid->addWidget(none, 0, 0, 1, 4);
+        m_readinessGrid->addWidget(none, 0, 0, 1, 5);
     }
     // Judged categories weakest first, then those too early to judge.
     std::stable_sort(rows.begin(), rows.end(), [](const Readiness &a, const Readiness &b) {
@@ -777,48 +823,160 @@ void ProgressWindow::showReadiness(QList<Readiness> rows)
             return a.judged;
         return a.judged ? a.percent < b.percent : a.answered > b.answered;
     });
-    for (int i = 0; i < rows.size(); ++i) {
-        const Readiness &r = rows[i];
+    int gridRow = 0;
+    for (const Readiness &r : rows) {
         const QString name = r.description.isEmpty() ? QStringLiteral("Category %1").arg(r.category + 1) : r.description;
-        const QString verdict = !r.judged ? QStringLiteral("too early to judge")
-                                : r.ready ? QStringLiteral("ready")
-                                          : QStringLiteral("not yet");
-        auto *label = new QLabel(name);
-        label->setWordWrap(true);
-        auto *bar = new ReadinessBar;
-        bar->setObjectName(QStringLiteral("barReadiness_%1").arg(r.category));
-        bar->setRange(0, 100);
-        bar->setValue(r.judged ? r.percent : 0);
-        bar->setFormat(r.judged ? QStringLiteral("%p %") : QString());
-        bar->setTextVisible(r.judged);
-        bar->setEnabled(r.judged);
-        bar->setAccessibleName(QStringLiteral("Readiness: %1").arg(name));
-        bar->setAccessibleDescription(
-            r.judged ? QStringLiteral("%1 % right (%2 of %3 answers); %4 % needed: %5")
-                           .arg(r.percent)
-                           .arg(r.right)
-                           .arg(r.answered)
-                           .arg(kReadyPercent)
-                           .arg(verdict)
-                     : QStringLiteral("%1 so far, %2 needed: too early to judge")
-                           .arg(counted(r.answered, "answer", "answers"))
-                           .arg(kMinimumAnswers));
-        label->setBuddy(bar);
-        auto *counts = new QLabel(r.judged ? QStringLiteral("%1 of %2").arg(r.right).arg(r.answered)
-                                           : counted(r.answered, "answer", "answers"));
-        counts->setObjectName(QStringLiteral("lblAnswers_%1").arg(r.category));
-        auto *state = new QLabel(verdict);
-        state->setObjectName(QStringLiteral("lblReadiness_%1").arg(r.category));
-        state->setWordWrap(true);
-        QFont bold = state->font();
-        bold.setBold(r.ready);
-        state->setFont(bold);
-        m_readinessGrid->addWidget(label, i, 0);
-        m_readinessGrid->addWidget(bar, i, 1);
-        m_readinessGrid->addWidget(counts, i, 2);
-        m_readinessGrid->addWidget(state, i, 3);
+        addReadinessRow(gridRow, name, r, QString::number(r.category), false);
+        const auto objectives = std::count_if(m_objectives.cbegin(), m_objectives.cend(),
+                                              [&r](const practice::SyllabusObjective &o) { return o.category == r.category; });
+        if (objectives > 0) {
+            // Its objectives go in the rows below, filled when first shown.
+            auto *expand = new QToolButton;
+            expand->setObjectName(QStringLiteral("cmdObjectives_%1").arg(r.category));
+            expand->setCheckable(true);
+            expand->setArrowType(Qt::RightArrow);
+            expand->setAutoRaise(true);
+            expand->setAccessibleName(QStringLiteral("Objectives of %1").arg(name));
+            expand->setToolTip(QStringLiteral("Shows how ready you are in each objective of %1").arg(name));
+            connect(expand, &QToolButton::toggled, this, [this, expand, category = r.category](bool shown) {
+                expand->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+                showObjectives(category, shown);
+            });
+            m_readinessGrid->addWidget(expand, gridRow, 0);
+            m_objectiveRow.insert(r.category, gridRow + 1);
+        }
+        gridRow += 1 + int(objectives);
     }
-    m_readinessGrid->setRowStretch(int(rows.size()) + 1, 1);
+    m_readinessGrid->setRowStretch(gridRow + 1, 1);
+}
+
+void ProgressWindow::addReadinessRow(int gridRow, const QString &name, const Readiness &r, const QString &id,
+                                     bool objective)
+{
+    const QString verdict = r.answered == 0 && objective ? QStringLiteral("not answered yet")
+                            : !r.judged                  ? QStringLiteral("too early to judge")
+                            : r.ready                    ? QStringLiteral("ready")
+                                                         : QStringLiteral("not yet");
+    auto *label = new QLabel(name);
+    label->setWordWrap(true);
+    if (objective)
+        label->setIndent(12);
+    auto *bar = new ReadinessBar;
+    bar->setObjectName(QStringLiteral("barReadiness_%1").arg(id));
+    bar->setRange(0, 100);
+    bar->setValue(r.judged ? r.percent : 0);
+    bar->setFormat(r.judged ? QStringLiteral("%p %") : QString());
+    bar->setTextVisible(r.judged);
+    bar->setEnabled(r.judged);
+    if (objective)
+        bar->setMaximumHeight(bar->sizeHint().height() * 3 / 4);
+    bar->setAccessibleName(QStringLiteral("Readiness: %1").arg(name));
+    bar->setAccessibleDescription(
+        r.judged ? QStringLiteral("%1 % right (%2 of %3 answers); %4 % needed: %5")
+                       .arg(r.percent)
+                       .arg(r.right)
+                       .arg(r.answered)
+                       .arg(kReadyPercent)
+                       .arg(verdict)
+                 : QStringLiteral("%1 so far, %2 needed: %3")
+                       .arg(counted(r.answered, "answer", "answers"))
+                       .arg(kMinimumAnswers)
+                       .arg(verdict));
+    label->setBuddy(bar);
+    auto *counts = new QLabel(r.judged ? QStringLiteral("%1 of %2").arg(r.right).arg(r.answered)
+                                       : counted(r.answered, "answer", "answers"));
+    counts->setObjectName(QStringLiteral("lblAnswers_%1").arg(id));
+    auto *state = new QLabel(verdict);
+    state->setObjectName(QStringLiteral("lblReadiness_%1").arg(id));
+    state->setWordWrap(true);
+    QFont bold = state->font();
+    bold.setBold(r.ready);
+    state->setFont(bold);
+    m_readinessGrid->addWidget(label, gridRow, 1);
+    m_readinessGrid->addWidget(bar, gridRow, 2);
+    m_readinessGrid->addWidget(counts, gridRow, 3);
+    m_readinessGrid->addWidget(state, gridRow, 4);
+}
+
+void ProgressWindow::showObjectives(int category, bool shown)
+{
+    const int first = m_objectiveRow.value(category, -1);
+    if (first < 0)
+        return;
+    if (!m_objectivesFilled.value(category)) {
+        QString error;
+        QHash<QString, Readiness> readiness;
+        HistoryStore store(historyFilePath(), 1000);
+        if (store.open(&error))
+            readiness = categoryObjectiveReadiness(store, editionName(), candidate(), category, m_objectives, m_questions,
+                                                   &error);
+        if (!error.isEmpty()) {
+            tell(error);
+            return;
+        }
+        int row = first;
+        for (const practice::SyllabusObjective &o : std::as_const(m_objectives)) {
+            if (o.category != category)
+                continue;
+            addReadinessRow(row++, o.key + QLatin1Char(' ') + o.title, readiness.value(o.key), o.key, true);
+        }
+        m_objectivesFilled.insert(category, true);
+    }
+    for (int row = first; row < m_readinessGrid->rowCount(); ++row) {
+        QLayoutItem *item = m_readinessGrid->itemAtPosition(row, 1);
+        // Objective rows are those with an indented label, up to the next category.
+        auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+        if (!label || label->indent() <= 0)
+            break;
+        for (int column = 1; column < 5; ++column)
+            if (QLayoutItem *cell = m_readinessGrid->itemAtPosition(row, column); cell && cell->widget())
+                cell->widget()->setVisible(shown);
+    }
+}
+
+// The class line shows what waits for the class server and why, and how
+// the reading of other seats' attempts went; hidden on a seat without a class
+// and nothing waiting.
+void ProgressWindow::showClassStatus()
+{
+    const classroom::ClassSender &sender = classroom::classSender();
+    QStringList lines;
+    if (const QString waiting = sender.statusText(); !waiting.isEmpty())
+        lines << waiting;
+    if (sender.isConnectedSeat()) {
+        if (sender.isFetching())
+            lines << QStringLiteral("Reading your attempts on other seats from the class server at %1...")
+                         .arg(sender.settings().where());
+        else if (!sender.fetchFailure().isEmpty())
+            lines << QStringLiteral("Your attempts on other seats could not be read from the class server: %1.")
+                         .arg(sender.fetchFailure());
+        else if (lines.isEmpty())
+            lines << QStringLiteral("This seat sends its attempts to the class server at %1; your attempts on other "
+                                    "seats are shown too.")
+                         .arg(sender.settings().where());
+    }
+    m_classText->setText(lines.join(QLatin1Char('\n')));
+    m_classBox->setVisible(!lines.isEmpty());
+    m_sendNow->setVisible(sender.waiting() > 0);
+    m_sendNow->setEnabled(sender.isConnectedSeat() && !sender.needsPassword() && !sender.isSending());
+}
+
+// Attempts that came from the class server show at once.
+void ProgressWindow::classFetched(int added, const QString &)
+{
+    if (added > 0 && isLoaded())
+        refresh();
+}
+
+void ProgressWindow::openClassWindow()
+{
+    auto *dialog = new ClassWindow(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this] {
+        classroom::classSender().fetchOwn(editionName());
+        showClassStatus();
+    });
+    dialog->open();
 }
 
 // Says in the window what failed and what can help: trying again where it
@@ -948,9 +1106,17 @@ void ProgressWindow::exportCsv()
 void ProgressWindow::deleteHistory()
 {
     const int candidates = m_candidates->count();
-    const QString question = candidates > 1
+    QString question = candidates > 1
         ? QStringLiteral("Delete every recorded attempt of all %1 candidates? This cannot be undone.").arg(candidates)
         : QStringLiteral("Delete every recorded attempt? This cannot be undone.");
+    const classroom::ClassSender &sender = classroom::classSender();
+    if (sender.isConnectedSeat())
+        question += QStringLiteral("\n\nOnly the history on this computer is deleted: the class server keeps the attempts "
+                                   "sent to it, and yours show here again while this seat is connected to it.");
+    if (sender.waiting() > 0)
+        question += QStringLiteral("\n\n%1 not sent to the class server yet will never reach it.")
+                        .arg(sender.waiting() == 1 ? QStringLiteral("1 attempt")
+                                                   : QStringLiteral("%1 attempts").arg(sender.waiting()));
     const auto answer =
         platform::dialogs().message(question, platform::Buttons::YesNo, platform::Icon::Warning, {}, platform::Answer::No);
     if (answer != platform::Answer::Yes)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "results/history_recorder.h"
+#include "exam/practice_session.h"
 #include "results/history_store.h"
 #include "shell/form_base.h"
+
+#include <QHash>
 
 #include <memory>
 
@@ -13,6 +16,7 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
+class QToolButton;
 
 namespace quizdesk::history {
 class AttemptTableModel;
@@ -43,6 +47,7 @@ private:
     QWidget *setupAttempts();
     QWidget *setupChart();
     QWidget *setupReadiness();
+    QWidget *setupClassLine();
     QLayout *setupButtons();
 
     // Reads the history of the candidate shown; `lastUsed` shows the one named
@@ -52,6 +57,16 @@ private:
     void showSummary(const QList<int> &lastScores, const QList<quizdesk::history::Readiness> &rows, bool anyAttempt);
     void showChart(const quizdesk::history::Trend &trend);
     void showReadiness(QList<quizdesk::history::Readiness> rows);
+    // One row of the readiness list: a category's, or (indented) one of its
+    // objectives'; `id` ends the controls' object names.
+    void addReadinessRow(int gridRow, const QString &name, const quizdesk::history::Readiness &r, const QString &id,
+                         bool objective);
+    // Shows or hides the objectives under category `category`, reading their
+    // readiness the first time.
+    void showObjectives(int category, bool shown);
+    void showClassStatus();
+    void classFetched(int added, const QString &error);
+    void openClassWindow();
     void showFailure(quizdesk::history::Failure failure, const QString &error);
     void clearAll();
     void chooseRetakeExam(const quizdesk::history::AttemptRecord &latest);
@@ -83,6 +98,17 @@ private:
     QChartView *m_chart = nullptr;
     QWidget *m_readinessRows = nullptr;
     QGridLayout *m_readinessGrid = nullptr;
+    // The syllabus of the question database, for the objectives under each
+    // category; empty for a database without one.
+    QList<quizdesk::practice::SyllabusObjective> m_objectives;
+    QList<quizdesk::practice::PoolQuestion> m_questions;
+    // Per category: the grid row of its first objective, and whether those
+    // rows are filled.
+    QHash<int, int> m_objectiveRow;
+    QHash<int, bool> m_objectivesFilled;
+    QFrame *m_classBox = nullptr;
+    QLabel *m_classText = nullptr;
+    QPushButton *m_sendNow = nullptr;
     QComboBox *m_retakeExam = nullptr;
     QPushButton *m_retake = nullptr;
     QPushButton *m_retakeFlagged = nullptr;

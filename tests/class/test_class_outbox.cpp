@@ -159,6 +159,7 @@ private slots:
                                     "DROP TABLE candidates", "DROP INDEX attempts_by_candidate",
                                     "ALTER TABLE attempts DROP COLUMN show_answer_count",
                                     "ALTER TABLE attempts DROP COLUMN flagged_count",
+                                    "ALTER TABLE attempts DROP COLUMN from_server", // version 8's
                                     "CREATE INDEX answers_by_category ON answers (category)", "PRAGMA user_version = 5"})
                 QVERIFY2(QSqlQuery(db).exec(QString::fromUtf8(sql)), sql);
             db.close();

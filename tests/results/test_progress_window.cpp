@@ -19,6 +19,7 @@
 #include <QStyleOptionButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QtCharts/QChartView>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QLineSeries>
@@ -44,6 +45,7 @@ private slots:
     void summaryLeadsWithTheLastUnaidedExams_data();
     void summaryLeadsWithTheLastUnaidedExams();
     void twoCandidatesAreShownOneAtATime();
+    void objectivesUnfoldUnderTheirCategory();
     void readFailureIsToldInTheWindow_data();
     void readFailureIsToldInTheWindow();
     void fileDeletedWhileRunningIsToldNotReplaced();
@@ -252,6 +254,48 @@ void ProgressWindowTest::showsAttemptsTrendAndReadiness()
     QCOMPARE(labelText(progress, "lblReadiness_1"), QStringLiteral("too early to judge"));
     QCOMPARE(labelText(progress, "lblAnswers_1"), QStringLiteral("5 answers"));
     QVERIFY(!progress->findChild<QProgressBar *>(QStringLiteral("barReadiness_1"))->isEnabled());
+    // A question database without a syllabus has no objectives to unfold.
+    QVERIFY(!progress->findChild<QToolButton *>(QStringLiteral("cmdObjectives_0")));
+}
+
+// Under a category, its objectives by the same rule: only exams' answers
+// count, a verdict needs 20 of them, and an objective not asked says so.
+void ProgressWindowTest::objectivesUnfoldUnderTheirCategory()
+{
+    FixtureBank fixture(2);
+    std::vector<FixtureQuestion> questions;
+    for (int id = 1; id <= 40; ++id)
+        questions.push_back({id, 0});
+    fixture.addQuestions(1, questions);
+    fixture.addSyllabus(3); // c0.o0: IDs 3, 6, ...; c0.o1: 1, 4, ...; c0.o2: 2, 5, ...
+    QList<history::AnswerRecord> answers;
+    for (int id = 1; id <= 40; ++id)
+        answers << answer(id, id, 0, id % 3 != 2 || id <= 20); // c0.o2 wrong from 23 on
+    QList<history::AnswerRecord> retakeAnswers;
+    for (int id : {3, 6, 9})
+        retakeAnswers << answer(int(retakeAnswers.size()) + 1, id, 0, false);
+    addToHistory({attempt(1, "2026-03-01T10:00:00Z", 800, answers), attempt(1, "2026-03-02T10:00:00Z", 0, retakeAnswers, true)});
+
+    ui::FormBase *progress = openProgress();
+    auto *unfold = progress->findChild<QToolButton *>(QStringLiteral("cmdObjectives_0"));
+    QVERIFY(unfold);
+    QCOMPARE(unfold->accessibleName(), QStringLiteral("Objectives of Category 1"));
+    QVERIFY(!progress->findChild<QProgressBar *>(QStringLiteral("barReadiness_c0.o0")));
+    unfold->click();
+    // 13, 14 and 13 answers (the retake's three not counted): too few to judge any.
+    const struct {
+        const char *objective, *answers, *verdict;
+    } expected[] = {{"c0.o0", "13 answers", "too early to judge"},
+                    {"c0.o1", "14 answers", "too early to judge"},
+                    {"c0.o2", "13 answers", "too early to judge"}};
+    for (const auto &row : expected) {
+        QCOMPARE(labelText(progress, qPrintable(QStringLiteral("lblAnswers_%1").arg(QLatin1String(row.objective)))),
+                 QString::fromUtf8(row.answers));
+        QCOMPARE(labelText(progress, qPrintable(QStringLiteral("lblReadiness_%1").arg(QLatin1String(row.objective)))),
+                 QString::fromUtf8(row.verdict));
+    }
+    unfold->click();
+    QVERIFY(!progress->findChild<QProgressBar *>(QStringLiteral("barReadiness_c0.o0"))->isVisible());
 }
 
 void ProgressWindowTest::summaryLeadsWithTheLastUnaidedExams_data()
