@@ -471,7 +471,8 @@ QWidget *ProgressWindow::setupReadiness()
     boxLayout->addWidget(note);
     m_readinessRows = new QWidget;
     m_readinessGrid = new QGridLayout(m_readinessRows);
-    m_readinessGrid->setColumnStretch(2, 1);
+    m_readinessGrid->setColumnStretch(1, 3);
+    m_readinessGrid->setColumnStretch(2, 2);
     auto *scroll = new QScrollArea;
     scroll->setWidget(m_readinessRows);
     scroll->setWidgetResizable(true);
@@ -845,7 +846,7 @@ void ProgressWindow::showReadiness(QList<Readiness> rows)
             m_readinessGrid->addWidget(expand, gridRow, 0);
             m_objectiveRow.insert(r.category, gridRow + 1);
         }
-        gridRow += 1 + int(objectives);
+        gridRow += 1 + 2 * int(objectives); // an objective's title has a row of its own
     }
     m_readinessGrid->setRowStretch(gridRow + 1, 1);
 }
@@ -859,11 +860,13 @@ void ProgressWindow::addReadinessRow(int gridRow, const QString &name, const Rea
                                                          : QStringLiteral("not yet");
     auto *label = new QLabel(name);
     label->setWordWrap(true);
-    if (objective)
+    if (objective) // a long title gets the whole width, its figures the row below
         label->setIndent(12);
+    const int figuresRow = objective ? gridRow + 1 : gridRow;
     auto *bar = new ReadinessBar;
     bar->setObjectName(QStringLiteral("barReadiness_%1").arg(id));
     bar->setRange(0, 100);
+    bar->setMinimumWidth(90);
     bar->setValue(r.judged ? r.percent : 0);
     bar->setFormat(r.judged ? QStringLiteral("%p %") : QString());
     bar->setTextVisible(r.judged);
@@ -888,14 +891,16 @@ void ProgressWindow::addReadinessRow(int gridRow, const QString &name, const Rea
     counts->setObjectName(QStringLiteral("lblAnswers_%1").arg(id));
     auto *state = new QLabel(verdict);
     state->setObjectName(QStringLiteral("lblReadiness_%1").arg(id));
-    state->setWordWrap(true);
     QFont bold = state->font();
     bold.setBold(r.ready);
     state->setFont(bold);
-    m_readinessGrid->addWidget(label, gridRow, 1);
-    m_readinessGrid->addWidget(bar, gridRow, 2);
-    m_readinessGrid->addWidget(counts, gridRow, 3);
-    m_readinessGrid->addWidget(state, gridRow, 4);
+    if (objective)
+        m_readinessGrid->addWidget(label, gridRow, 1, 1, 4);
+    else
+        m_readinessGrid->addWidget(label, gridRow, 1);
+    m_readinessGrid->addWidget(bar, figuresRow, 2);
+    m_readinessGrid->addWidget(counts, figuresRow, 3);
+    m_readinessGrid->addWidget(state, figuresRow, 4);
 }
 
 void ProgressWindow::showObjectives(int category, bool shown)
@@ -903,7 +908,7 @@ void ProgressWindow::showObjectives(int category, bool shown)
     const int first = m_objectiveRow.value(category, -1);
     if (first < 0)
         return;
-    if (!m_objectivesFilled.value(category)) {
+    if (!m_objectivesFilled.contains(category)) {
         QString error;
         QHash<QString, Readiness> readiness;
         HistoryStore store(historyFilePath(), 1000);
@@ -918,47 +923,45 @@ void ProgressWindow::showObjectives(int category, bool shown)
         for (const practice::SyllabusObjective &o : std::as_const(m_objectives)) {
             if (o.category != category)
                 continue;
-            addReadinessRow(row++, o.key + QLatin1Char(' ') + o.title, readiness.value(o.key), o.key, true);
+            addReadinessRow(row, o.title, readiness.value(o.key), o.key, true);
+            row += 2;
         }
-        m_objectivesFilled.insert(category, true);
+        m_objectivesFilled.insert(category, row);
     }
-    for (int row = first; row < m_readinessGrid->rowCount(); ++row) {
-        QLayoutItem *item = m_readinessGrid->itemAtPosition(row, 1);
-        // Objective rows are those with an indented label, up to the next category.
-        auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
-        if (!label || label->indent() <= 0)
-            break;
+    for (int row = first; row < m_objectivesFilled.value(category); ++row)
         for (int column = 1; column < 5; ++column)
             if (QLayoutItem *cell = m_readinessGrid->itemAtPosition(row, column); cell && cell->widget())
                 cell->widget()->setVisible(shown);
-    }
 }
 
 // The class line shows what waits for the class server and why, and how
-// the reading of other seats' attempts went; hidden on a seat without a class
-// and nothing waiting.
+// the reading of other seats' attempts went; hidden on a seat without a class.
 void ProgressWindow::showClassStatus()
 {
     const classroom::ClassSender &sender = classroom::classSender();
+    // A seat without a class keeps its attempts queued in case it joins one;
+    // that is no news to its candidate.
+    if (!sender.isConnectedSeat()) {
+        m_classBox->hide();
+        return;
+    }
     QStringList lines;
     if (const QString waiting = sender.statusText(); !waiting.isEmpty())
         lines << waiting;
-    if (sender.isConnectedSeat()) {
-        if (sender.isFetching())
-            lines << QStringLiteral("Reading your attempts on other seats from the class server at %1...")
-                         .arg(sender.settings().where());
-        else if (!sender.fetchFailure().isEmpty())
-            lines << QStringLiteral("Your attempts on other seats could not be read from the class server: %1.")
-                         .arg(sender.fetchFailure());
-        else if (lines.isEmpty())
-            lines << QStringLiteral("This seat sends its attempts to the class server at %1; your attempts on other "
-                                    "seats are shown too.")
-                         .arg(sender.settings().where());
-    }
+    if (sender.isFetching())
+        lines << QStringLiteral("Reading your attempts on other seats from the class server at %1...")
+                     .arg(sender.settings().where());
+    else if (!sender.fetchFailure().isEmpty())
+        lines << QStringLiteral("Your attempts on other seats could not be read from the class server: %1.")
+                     .arg(sender.fetchFailure());
+    else if (lines.isEmpty())
+        lines << QStringLiteral("This seat sends its attempts to the class server at %1; your attempts on other seats "
+                                "are shown too.")
+                     .arg(sender.settings().where());
     m_classText->setText(lines.join(QLatin1Char('\n')));
-    m_classBox->setVisible(!lines.isEmpty());
+    m_classBox->show();
     m_sendNow->setVisible(sender.waiting() > 0);
-    m_sendNow->setEnabled(sender.isConnectedSeat() && !sender.needsPassword() && !sender.isSending());
+    m_sendNow->setEnabled(!sender.needsPassword() && !sender.isSending());
 }
 
 // Attempts that came from the class server show at once.

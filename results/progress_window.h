@@ -102,10 +102,10 @@ private:
     // category; empty for a database without one.
     QList<quizdesk::practice::SyllabusObjective> m_objectives;
     QList<quizdesk::practice::PoolQuestion> m_questions;
-    // Per category: the grid row of its first objective, and whether those
-    // rows are filled.
+    // Per category: the grid row of its first objective, and once filled,
+    // the row after its last.
     QHash<int, int> m_objectiveRow;
-    QHash<int, bool> m_objectivesFilled;
+    QHash<int, int> m_objectivesFilled;
     QFrame *m_classBox = nullptr;
     QLabel *m_classText = nullptr;
     QPushButton *m_sendNow = nullptr;
