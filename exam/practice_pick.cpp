@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace quizdesk::practice {
 
@@ -18,24 +19,48 @@ void shuffle(QList<int> &ids, platform::RandomSource &random)
     }
 }
 
+// When each box's rest is over: an answer is due once the local days since it
+// reach its box's rest, that is once it was given before the local midnight
+// that began the day `rest - 1` days before today. Worked out once for all
+// five boxes, so that a large pool compares instants only.
+class DueLine {
+public:
+    explicit DueLine(const QDateTime &now)
+    {
+        const QDate today = now.toLocalTime().date();
+        for (int box = 1; box <= kTopBox; ++box)
+            m_before[box] = QDateTime(today.addDays(1 - restDays(box)), QTime(0, 0)).toMSecsSinceEpoch();
+    }
+    bool isDue(const QuestionBox &box) const
+    {
+        return box.box > 0 && box.lastAnswered.isValid()
+               && box.lastAnswered.toMSecsSinceEpoch() < m_before[std::min(box.box, kTopBox)];
+    }
+
+private:
+    qint64 m_before[kTopBox + 1] = {};
+};
+
 // Due first, then new, then the rest; within the due, lower boxes first;
-// within a box (and among the rest), the oldest last answer first.
+// within a box (and among the rest), the oldest last answer first; then the
+// shuffled order.
 struct Rank {
     int group;   // 0 due, 1 new, 2 not yet due
     int box;
     qint64 last; // msecs since the epoch of the last answer
+    qsizetype shuffled;
     auto operator<=>(const Rank &) const = default;
 };
 
-Rank rankOf(int id, const QHash<int, QuestionBox> &boxes, const QDateTime &now)
+Rank rankOf(int id, qsizetype shuffled, const QHash<int, QuestionBox> &boxes, const DueLine &due)
 {
     const auto found = boxes.constFind(id);
     if (found == boxes.constEnd() || found->box <= 0)
-        return {1, 0, 0};
+        return {1, 0, 0, shuffled};
     const qint64 last = found->lastAnswered.toMSecsSinceEpoch();
-    if (isDue(*found, now))
-        return {0, found->box, last};
-    return {2, 0, last};
+    if (due.isDue(*found))
+        return {0, found->box, last, shuffled};
+    return {2, 0, last, shuffled};
 }
 
 } // namespace
@@ -49,29 +74,28 @@ int nextBox(int box, bool right)
 
 int restDays(int box) { return 1 << (std::clamp(box, 1, kTopBox) - 1); }
 
-bool isDue(const QuestionBox &box, const QDateTime &now)
-{
-    return box.box > 0 && box.lastAnswered.isValid() && box.lastAnswered.daysTo(now) >= restDays(box.box);
-}
+bool isDue(const QuestionBox &box, const QDateTime &now) { return DueLine(now).isDue(box); }
 
 QList<int> pickQuestions(const QList<int> &pool, const QHash<int, QuestionBox> &boxes, int count, bool focus,
                          const QDateTime &now, platform::RandomSource &random)
 {
     QList<int> ids = pool;
     random.seedFromClock();
-    shuffle(ids, random); // ties fall in random order: the sort below is stable
+    shuffle(ids, random); // ties fall in random order
+    const qsizetype taken = std::min(ids.size(), qsizetype(std::max(0, count)));
     if (focus) {
-        QList<std::pair<Rank, int>> ranked;
-        ranked.reserve(ids.size());
-        for (int id : std::as_const(ids))
-            ranked.append({rankOf(id, boxes, now), id});
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (qsizetype i = 0; i < ranked.size(); ++i)
-            ids[i] = ranked[i].second;
+        // Only the first `taken` need their order: a partial sort of the whole pool.
+        const DueLine due(now);
+        std::vector<std::pair<Rank, int>> ranked;
+        ranked.reserve(size_t(ids.size()));
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            ranked.emplace_back(rankOf(ids[i], i, boxes, due), ids[i]);
+        std::partial_sort(ranked.begin(), ranked.begin() + taken, ranked.end(),
+                          [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (qsizetype i = 0; i < taken; ++i)
+            ids[i] = ranked[size_t(i)].second;
     }
-    if (ids.size() > count)
-        ids.resize(std::max(0, count));
+    ids.resize(taken);
     return ids;
 }
 

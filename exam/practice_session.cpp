@@ -4,7 +4,10 @@
 #include "data/question_schema.h"
 #include "data/sqlite_connection.h"
 #include "exam/exam_state.h"
+#include "exam/practice_pick.h"
+#include "results/history_store.h"
 
+#include <QFileInfo>
 #include <QMap>
 
 namespace quizdesk::practice {
@@ -71,6 +74,32 @@ bool readSyllabus(const QString &databaseFile, QList<SyllabusObjective> *objecti
         return false;
     }
     return true;
+}
+
+QList<PoolQuestion> chooseSession(const QList<PoolQuestion> &pool, int count, bool focus, const QString &historyFile,
+                                  const QString &edition, const QString &candidate, const QDateTime &now,
+                                  platform::RandomSource &random, QString *error)
+{
+    error->clear();
+    QHash<int, QuestionBox> boxes;
+    if (focus && QFileInfo::exists(historyFile)) {
+        history::HistoryStore store(historyFile);
+        if (store.open(error))
+            boxes = store.questionBoxes(edition, candidate, error, pool.size());
+    }
+    QList<int> ids;
+    ids.reserve(pool.size());
+    for (const PoolQuestion &question : pool)
+        ids << question.id;
+    const QList<int> picked = pickQuestions(ids, boxes, count, focus, now, random);
+    QHash<int, qsizetype> order; // the few picked, not the whole pool
+    for (qsizetype i = 0; i < picked.size(); ++i)
+        order.insert(picked[i], i);
+    QList<PoolQuestion> chosen(picked.size());
+    for (const PoolQuestion &question : pool)
+        if (const auto found = order.constFind(question.id); found != order.constEnd())
+            chosen[*found] = question;
+    return chosen;
 }
 
 bool preparePracticeSheet(const QString &databaseFile, const QList<PoolQuestion> &chosen, QString *error)

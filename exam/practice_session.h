@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,10 @@
 // What a practice session is drawn from and how it reaches the exam window:
 // the syllabus in the question database, the chosen questions copied into a
 // sheet and key of their own, and study mode's judgement of one answer.
+namespace quizdesk::platform {
+class RandomSource;
+}
+
 namespace quizdesk::practice {
 
 struct SyllabusObjective {
@@ -28,6 +33,15 @@ struct PoolQuestion {
 // sentence for the candidate.
 bool readSyllabus(const QString &databaseFile, QList<SyllabusObjective> *objectives, QList<PoolQuestion> *questions,
                   QString *error);
+
+// The session's `count` questions of `pool`, in the order asked: by the pick
+// rule over `candidate`'s boxes in the progress history `historyFile` when
+// `focus` is on, plainly random otherwise. A history that does not exist yet
+// holds no boxes; one that cannot be read leaves every question new, with
+// `error` set so that the candidate can be told.
+QList<PoolQuestion> chooseSession(const QList<PoolQuestion> &pool, int count, bool focus, const QString &historyFile,
+                                  const QString &edition, const QString &candidate, const QDateTime &now,
+                                  platform::RandomSource &random, QString *error);
 
 // Copies the questions `ids` (of any exams, in that order) into the practice
 // sheet and key, marks cleared, in one transaction.

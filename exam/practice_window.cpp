@@ -6,7 +6,6 @@
 #include "exam/exam_session.h"
 #include "exam/exam_state.h"
 #include "exam/exam_statements.h"
-#include "exam/practice_pick.h"
 #include "platform/clock.h"
 #include "platform/data_location.h"
 #include "platform/message_box.h"
@@ -366,24 +365,17 @@ void frmPractice::start()
         return;
     const QString name = m_name->text().trimmed();
     const bool focus = m_focus->isChecked();
-    QHash<int, practice::QuestionBox> boxes;
-    if (focus && QFileInfo::exists(history::historyFilePath())) {
-        QString error;
-        history::HistoryStore store(history::historyFilePath());
-        if (store.open(&error))
-            boxes = store.questionBoxes(history::editionName(), name, &error);
-    }
-    QList<int> ids;
-    QHash<int, practice::PoolQuestion> byId;
-    for (const practice::PoolQuestion &question : chosenPool) {
-        ids << question.id;
-        byId.insert(question.id, question);
-    }
-    ids = practice::pickQuestions(ids, boxes, m_count->value(), focus, platform::clock().now(), platform::randomSource());
-    QList<practice::PoolQuestion> chosen;
-    for (int id : std::as_const(ids))
-        chosen << byId.value(id);
     QString error;
+    const QList<practice::PoolQuestion> chosen =
+        practice::chooseSession(chosenPool, m_count->value(), focus, history::historyFilePath(), history::editionName(),
+                                name, platform::clock().now(), platform::randomSource(), &error);
+    if (!error.isEmpty())
+        platform::dialogs().message(
+            QStringLiteral("%1\n\nThe questions are drawn as if none had been answered yet.").arg(error),
+            platform::Buttons::Ok, platform::Icon::Warning);
+    QList<int> ids;
+    for (const practice::PoolQuestion &question : chosen)
+        ids << question.id;
     if (!practice::preparePracticeSheet(platform::databasePath(), chosen, &error)) {
         platform::dialogs().message(QStringLiteral("The practice session could not be prepared: %1").arg(error),
                                     platform::Buttons::Ok, platform::Icon::Warning);

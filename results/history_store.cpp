@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSet>
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <span>
 #include <tuple>
+
+#include <sqlite3.h>
 
 namespace quizdesk::history {
 
@@ -530,22 +533,76 @@ QString HistoryStore::latestCandidate(const QString &edition, QString *error)
     return query.next() ? query.value(0).toString() : QString();
 }
 
-QHash<int, practice::QuestionBox> HistoryStore::questionBoxes(const QString &edition, const QString &candidate,
-                                                               QString *error)
+namespace {
+
+constexpr qint64 kUnixEpochDay = 2440588; // QDate(1970, 1, 1).toJulianDay()
+
+// A time as timeText writes it ("2026-12-01T20:00:00Z"), read without the
+// general ISO parser, which costs more than the rest of a box's read; any
+// other form goes through it. Invalid when it does not read as a time.
+QDateTime boxTime(const unsigned char *text, int size)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT question_id, box, last_answered FROM question_boxes WHERE edition = ? AND candidate = ?"));
-    query.addBindValue(edition);
-    query.addBindValue(text(candidate));
+    const auto number = [text](int from, int digits) {
+        int value = 0;
+        for (int i = from; i < from + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (size == 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':'
+        && text[19] == 'Z') {
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+        if (date.isValid() && QTime::isValid(hour, minute, second))
+            return QDateTime::fromSecsSinceEpoch((date.toJulianDay() - kUnixEpochDay) * 86400 + hour * 3600 + minute * 60
+                                                     + second,
+                                                 Qt::UTC);
+    }
+    return QDateTime::fromString(QString::fromUtf8(reinterpret_cast<const char *>(text), size), Qt::ISODate);
+}
+
+} // namespace
+
+// Read straight through the driver's SQLite handle: the pick reads every box
+// of the candidate (100,000 and more for a large bank), and a row through
+// QSqlQuery costs several times its read. The table is scanned in its stored
+// order, which reads its pages once each, rather than through its key.
+QHash<int, practice::QuestionBox> HistoryStore::questionBoxes(const QString &edition, const QString &candidate,
+                                                               QString *error, qsizetype expected)
+{
     QHash<int, practice::QuestionBox> result;
-    if (!query.exec()) {
-        *error = failure(QStringLiteral("The progress history could not be read"), detailOf(query.lastError()));
+    const QString what = QStringLiteral("The progress history could not be read");
+    const QVariant handle = QSqlDatabase::database(m_connectionName, false).driver()->handle();
+    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.constData())
+                      : nullptr;
+    if (!db) {
+        *error = failure(what, QStringLiteral("the history is not open"));
         return result;
     }
-    while (query.next())
-        result.insert(query.value(0).toInt(), {query.value(1).toInt(), timeFrom(query.value(2))});
+    result.reserve(expected);
+    sqlite3_stmt *statement = nullptr;
+    const char sql[] = "SELECT question_id, box, last_answered FROM question_boxes NOT INDEXED "
+                       "WHERE edition = ?1 AND candidate = ?2";
+    const QByteArray editionText = edition.toUtf8(), candidateText = candidate.toUtf8();
+    int code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_bind_text(statement, 1, editionText.constData(), int(editionText.size()), SQLITE_STATIC);
+    if (code == SQLITE_OK)
+        code = sqlite3_bind_text(statement, 2, candidateText.constData(), int(candidateText.size()), SQLITE_STATIC);
+    while (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW) {
+        result.insert(sqlite3_column_int(statement, 0),
+                      {sqlite3_column_int(statement, 1),
+                       boxTime(sqlite3_column_text(statement, 2), sqlite3_column_bytes(statement, 2))});
+        code = SQLITE_OK;
+    }
+    if (code != SQLITE_DONE) {
+        *error = failure(what, QString::fromUtf8(sqlite3_errmsg(db)));
+        result.clear();
+    }
+    sqlite3_finalize(statement);
     return result;
 }
 

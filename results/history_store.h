@@ -206,7 +206,10 @@ public:
     QString latestCandidate(const QString &edition, QString *error);
 
     // Each question's box for the practice pick, of one candidate.
-    QHash<int, practice::QuestionBox> questionBoxes(const QString &edition, const QString &candidate, QString *error);
+    // `expected`: about how many there may be (the pool's size), so that the
+    // table is made large enough at once.
+    QHash<int, practice::QuestionBox> questionBoxes(const QString &edition, const QString &candidate, QString *error,
+                                                    qsizetype expected = 0);
 
     // Removes every attempt of `edition`, and what was kept of them.
     bool deleteHistory(const QString &edition, QString *error);

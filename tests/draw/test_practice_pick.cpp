@@ -37,6 +37,8 @@ class PracticePickTest : public QObject {
 private slots:
     void boxesMoveWithEachAnswer_data();
     void boxesMoveWithEachAnswer();
+    void daysAreCalendarDays_data();
+    void daysAreCalendarDays();
     void dueQuestionsComeFirstThenNewThenTheRest();
     void focusOffIsAUniformDraw();
 };
@@ -60,6 +62,33 @@ void PracticePickTest::boxesMoveWithEachAnswer()
     for (bool right : answers)
         now = nextBox(now, right);
     QCOMPARE(now, box);
+}
+
+// A day is a date on the candidate's calendar: an answer given at 23:55 has
+// rested a day at 00:05, and one given at 00:05 has not at 23:55.
+void PracticePickTest::daysAreCalendarDays_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QDateTime>("answered");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<bool>("due");
+    const QDate day(2026, 6, 20);
+    const auto at = [](QDate date, int hour, int minute) { return QDateTime(date, QTime(hour, minute)); };
+    QTest::newRow("box 1, 23:55 to 00:05") << 1 << at(day, 23, 55) << at(day.addDays(1), 0, 5) << true;
+    QTest::newRow("box 1, 00:05 to 23:55") << 1 << at(day, 0, 5) << at(day, 23, 55) << false;
+    QTest::newRow("box 3, four dates on") << 3 << at(day, 23, 59) << at(day.addDays(4), 0, 0) << true;
+    QTest::newRow("box 3, three dates on") << 3 << at(day, 0, 0) << at(day.addDays(3), 23, 59) << false;
+    QTest::newRow("box 5, sixteen dates on, as UTC") << 5 << at(day, 12, 0).toUTC() << at(day.addDays(16), 12, 0) << true;
+    QTest::newRow("never answered") << 0 << QDateTime() << at(day, 12, 0) << false;
+}
+
+void PracticePickTest::daysAreCalendarDays()
+{
+    QFETCH(int, box);
+    QFETCH(QDateTime, answered);
+    QFETCH(QDateTime, now);
+    QFETCH(bool, due);
+    QCOMPARE(isDue({box, answered}, now), due);
 }
 
 // A fixed history: the boxes and days since the last answer decide the

@@ -165,6 +165,7 @@ void PracticeTest::studySessionFromTheTickedObjectives()
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes.value(first).box, 2);
     QCOMPARE(boxes.value(second).box, 1);
+    QCOMPARE(boxes.value(first).lastAnswered, recorded.ended);
 }
 
 void PracticeTest::examModeWithoutATimeLimit()
