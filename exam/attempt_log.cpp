@@ -23,6 +23,7 @@ void AttemptLog::resume(const SessionCheckpoint &checkpoint)
     m_pauses = checkpoint.pauses;
     m_shownAnswers = QSet<int>(checkpoint.shownAnswers.cbegin(), checkpoint.shownAnswers.cend());
     m_flagged = QSet<int>(checkpoint.flagged.cbegin(), checkpoint.flagged.cend());
+    m_checked = QSet<int>(checkpoint.checked.cbegin(), checkpoint.checked.cend());
 }
 
 void AttemptLog::abandon()
@@ -45,6 +46,16 @@ void AttemptLog::setFlagged(int questionId, bool flagged)
         m_flagged.insert(questionId);
     else
         m_flagged.remove(questionId);
+}
+
+void AttemptLog::setChecked(int questionId, bool checked)
+{
+    if (m_stage != Stage::Running)
+        return;
+    if (checked)
+        m_checked.insert(questionId);
+    else
+        m_checked.remove(questionId);
 }
 
 void AttemptLog::notePause(bool paused, const QDateTime &now)

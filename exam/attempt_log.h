@@ -32,8 +32,8 @@ public:
     // The exam window of `exam` opened: a new attempt starts, and a planned
     // retake of the same exam becomes this attempt.
     void begin(int exam, const QDateTime &now);
-    // The attempt begun is one cut short in an earlier run: its pauses and
-    // looked-at answers so far come back from what was kept.
+    // The attempt begun is one cut short in an earlier run: its pauses,
+    // looked-at, flagged and checked answers so far come back from what was kept.
     void resume(const SessionCheckpoint &checkpoint);
     // The exam has no question (a refused draw): nothing will be recorded.
     void abandon();
@@ -43,6 +43,11 @@ public:
     void setFlagged(int questionId, bool flagged);
     bool isFlagged(int questionId) const { return m_flagged.contains(questionId); }
     const QSet<int> &flagged() const { return m_flagged; }
+    // Study mode: the answer to a question was checked (and so locked), or
+    // the check could not be stored and is taken back.
+    void setChecked(int questionId, bool checked);
+    bool isChecked(int questionId) const { return m_checked.contains(questionId); }
+    const QSet<int> &checked() const { return m_checked; }
     // The clock was stopped (`paused` true) or started again.
     void notePause(bool paused, const QDateTime &now);
     // The exam ended after the clock counted `secondsUsed`; a pause still
@@ -88,6 +93,7 @@ private:
     int m_pauses = 0;
     QSet<int> m_shownAnswers;
     QSet<int> m_flagged;
+    QSet<int> m_checked;
 };
 
 // The log of the exam session's attempt (exam/exam_session.h).

@@ -120,6 +120,8 @@ SessionCheckpoint ExamSession::checkpoint(int position, qint64 secondsUsed) cons
     std::sort(point.shownAnswers.begin(), point.shownAnswers.end());
     point.flagged = m_log.flagged().values();
     std::sort(point.flagged.begin(), point.flagged.end());
+    point.checked = m_log.checked().values();
+    std::sort(point.checked.begin(), point.checked.end());
     return point;
 }
 

@@ -313,46 +313,56 @@ void Form211::setupStudyMode()
 }
 
 // Study mode: the answer on screen is stored and locked, then judged with
-// the key and the explanation, in words.
+// the key and the explanation, in words. The lock is stored with the marks,
+// so that a resume after a crash keeps it.
 void Form211::checkAnswer()
 {
     if (!attemptLog().isStudy() || !m_iis->hasCurrent())
         return;
     const int id = currentQuestionId();
-    if (m_feedback.contains(id))
+    if (attemptLog().isChecked(id))
         return;
     m_binding->submit();
+    attemptLog().setChecked(id, true);
     if (!m_iis->save()) {
+        attemptLog().setChecked(id, false);
         tellUnsavedAnswers();
         return;
     }
-    QString error;
-    const std::optional<practice::StudyFeedback> feedback = practice::judgeAnswer(platform::databasePath(), examState().SelectedExam, id, &error);
-    if (!feedback) {
-        platform::dialogs().message(error, platform::Buttons::Ok, platform::Icon::Warning);
-        return;
-    }
-    m_feedback.insert(id, feedback->text());
     applyAnswerControlRule();
-    showFeedback();
-    announce(m_controls.widget(QStringLiteral("txtFeedback")), feedback->verdict());
+    if (showFeedback())
+        announce(m_controls.widget(QStringLiteral("txtFeedback")), m_feedback.value(id).verdict());
 }
 
-// The feedback of a question already checked, and its answer locked.
-void Form211::showFeedback()
+// The feedback of a question already checked, and its answer locked. The
+// feedback is judged from the stored marks the first time it is shown (after
+// a resume too). False when it could not be judged (told).
+bool Form211::showFeedback()
 {
     const bool study = attemptLog().isStudy();
-    const auto found = m_feedback.constFind(currentQuestionId());
-    const bool checked = study && found != m_feedback.constEnd();
+    const int id = currentQuestionId();
+    const bool checked = study && m_iis->hasCurrent() && attemptLog().isChecked(id);
+    if (checked && !m_feedback.contains(id)) {
+        QString error;
+        const std::optional<practice::StudyFeedback> feedback =
+            practice::judgeAnswer(platform::databasePath(), examState().SelectedExam, id, &error);
+        if (feedback)
+            m_feedback.insert(id, *feedback);
+        else
+            platform::dialogs().message(error, platform::Buttons::Ok, platform::Icon::Warning);
+    }
+    const auto found = m_feedback.constFind(id);
+    const bool shown = checked && found != m_feedback.constEnd();
     auto *box = m_controls.textBox(QStringLiteral("txtFeedback"));
-    box->setPlainText(checked ? *found : QString());
-    box->setVisible(checked);
+    box->setPlainText(shown ? found->text() : QString());
+    box->setVisible(shown);
     auto *check = m_controls.button(QStringLiteral("cmdCheckAnswer"));
     check->setVisible(study);
     check->setEnabled(study && !checked && m_iis->hasCurrent());
+    return shown;
 }
 
-bool Form211::isLocked() const { return attemptLog().isStudy() && m_feedback.contains(currentQuestionId()); }
+bool Form211::isLocked() const { return attemptLog().isStudy() && attemptLog().isChecked(currentQuestionId()); }
 
 void Form211::setupReviewAids()
 {
@@ -426,6 +436,7 @@ void Form211::setupClock()
 void Form211::onLoad()
 {
     m_ending = false;
+    m_feedback.clear();
     m_opening = true;
     m_timer1->setInterval(1000);
     startClock();

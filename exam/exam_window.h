@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/store_failure.h"
+#include "exam/practice_session.h"
 #include "exam/question_overview.h"
 #include "exam/session_checkpoint.h"
 #include "shell/form_base.h"
@@ -79,7 +80,7 @@ private:
     void setupReviewAids();
     void setupStudyMode();
     void checkAnswer();
-    void showFeedback();
+    bool showFeedback();
     bool isLocked() const;
     void showTimeLeft();
     void flagClicked(bool flagged);
@@ -124,5 +125,5 @@ private:
     std::array<QRadioButton *, 4> m_options{};
     QCheckBox *m_flag = nullptr;
     QPushButton *m_overview = nullptr;
-    QHash<int, QString> m_feedback; // study mode: the checked questions' feedback by ID
+    QHash<int, quizdesk::practice::StudyFeedback> m_feedback; // study mode: the checked questions' by ID, once judged
 };

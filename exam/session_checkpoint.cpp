@@ -4,18 +4,42 @@
 #include "data/sqlite_connection.h"
 #include "exam/exam_state.h"
 
+#include <QSet>
+
 #include <sqlite3.h>
 
 namespace quizdesk {
 
 namespace {
 
-const char kCreateTable[] =
-    "CREATE TABLE IF NOT EXISTS exam_session (id INTEGER PRIMARY KEY CHECK (id = 1), exam INTEGER NOT NULL, "
-    "candidate TEXT NOT NULL, retake INTEGER NOT NULL, exam_minutes INTEGER NOT NULL, position INTEGER NOT NULL, "
-    "seconds_used INTEGER NOT NULL, started TEXT NOT NULL, paused_seconds INTEGER NOT NULL, pauses INTEGER NOT NULL, "
-    "shown_answers TEXT NOT NULL, flagged TEXT NOT NULL DEFAULT '', practice TEXT NOT NULL DEFAULT '', "
-    "study INTEGER NOT NULL DEFAULT 0)";
+// The row as the first version wrote it; the columns below came later and
+// are added to a table an earlier version made, so that its row is still
+// taken up (read with their values for "none").
+const char kFirstColumns[] =
+    "id INTEGER PRIMARY KEY CHECK (id = 1), exam INTEGER NOT NULL, candidate TEXT NOT NULL, retake INTEGER NOT NULL, "
+    "exam_minutes INTEGER NOT NULL, position INTEGER NOT NULL, seconds_used INTEGER NOT NULL, started TEXT NOT NULL, "
+    "paused_seconds INTEGER NOT NULL, pauses INTEGER NOT NULL, shown_answers TEXT NOT NULL";
+
+struct AddedColumn {
+    const char *name;
+    const char *definition;
+    const char *none; // read for a row written before the column existed
+};
+
+const AddedColumn kAddedColumns[] = {
+    {"flagged", "TEXT NOT NULL DEFAULT ''", "''"},
+    {"practice", "TEXT NOT NULL DEFAULT ''", "''"},
+    {"study", "INTEGER NOT NULL DEFAULT 0", "0"},
+    {"checked", "TEXT NOT NULL DEFAULT ''", "''"}, // study mode: the answers checked, and locked
+};
+
+QSet<QString> storedColumns(const std::shared_ptr<data::Connection> &connection)
+{
+    QSet<QString> names;
+    for (const data::ColumnInfo &column : data::tableColumns(connection, QStringLiteral("exam_session")))
+        names.insert(column.name.toLower());
+    return names;
+}
 
 QString idsText(const QList<int> &ids)
 {
@@ -76,14 +100,28 @@ bool writeCheckpoint(const std::shared_ptr<data::Connection> &connection, const 
                      int *engineCode, QString *error)
 {
     if (!tableExists(connection)) {
-        data::Statement create(connection, QString::fromUtf8(kCreateTable));
+        QString columns = QString::fromUtf8(kFirstColumns);
+        for (const AddedColumn &added : kAddedColumns)
+            columns += QStringLiteral(", %1 %2").arg(QString::fromUtf8(added.name), QString::fromUtf8(added.definition));
+        data::Statement create(connection, QStringLiteral("CREATE TABLE exam_session (%1)").arg(columns));
         if (!run(create, engineCode, error))
             return false;
+    } else {
+        const QSet<QString> stored = storedColumns(connection);
+        for (const AddedColumn &added : kAddedColumns) {
+            if (stored.contains(QString::fromUtf8(added.name)))
+                continue;
+            data::Statement add(connection, QStringLiteral("ALTER TABLE exam_session ADD COLUMN %1 %2")
+                                                .arg(QString::fromUtf8(added.name), QString::fromUtf8(added.definition)));
+            if (!run(add, engineCode, error))
+                return false;
+        }
     }
     data::Statement write(connection,
                           QStringLiteral("INSERT OR REPLACE INTO exam_session (id, exam, candidate, retake, exam_minutes, "
                                          "position, seconds_used, started, paused_seconds, pauses, shown_answers, flagged, "
-                                         "practice, study) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"));
+                                         "practice, study, checked) "
+                                         "VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)"));
     write.bind(1, checkpoint.exam);
     write.bind(2, checkpoint.candidate.isNull() ? QStringLiteral("") : checkpoint.candidate);
     write.bind(3, checkpoint.retake ? 1 : 0);
@@ -97,6 +135,7 @@ bool writeCheckpoint(const std::shared_ptr<data::Connection> &connection, const 
     write.bind(11, idsText(checkpoint.flagged));
     write.bind(12, checkpoint.practice.isNull() ? QStringLiteral("") : checkpoint.practice);
     write.bind(13, checkpoint.study ? 1 : 0);
+    write.bind(14, idsText(checkpoint.checked));
     return run(write, engineCode, error);
 }
 
@@ -111,9 +150,16 @@ std::optional<SessionCheckpoint> readCheckpoint(const QString &databaseFile, QSt
     const auto connection = db.connection();
     if (!tableExists(connection))
         return std::nullopt;
+    const QSet<QString> stored = storedColumns(connection);
+    QString added;
+    for (const AddedColumn &column : kAddedColumns) {
+        const QString name = QString::fromUtf8(column.name);
+        added += QStringLiteral(", ") + (stored.contains(name) ? name : QString::fromUtf8(column.none));
+    }
     data::Statement row(connection, QStringLiteral("SELECT exam, candidate, retake, exam_minutes, position, seconds_used, "
-                                                   "started, paused_seconds, pauses, shown_answers, flagged, practice, study FROM exam_session "
-                                                   "WHERE id = 1"));
+                                                   "started, paused_seconds, pauses, shown_answers%1 FROM exam_session "
+                                                   "WHERE id = 1")
+                                        .arg(added));
     if (!row.step()) {
         *error = row.error();
         return std::nullopt;
@@ -132,6 +178,7 @@ std::optional<SessionCheckpoint> readCheckpoint(const QString &databaseFile, QSt
     checkpoint.flagged = idsFrom(row.value(10).toString());
     checkpoint.practice = row.value(11).toString();
     checkpoint.study = row.value(12).toInt() != 0;
+    checkpoint.checked = idsFrom(row.value(13).toString());
     if (!readDraw(connection, &checkpoint, error))
         return std::nullopt;
     if (checkpoint.questionIds.isEmpty())

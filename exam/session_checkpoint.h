@@ -32,6 +32,7 @@ struct SessionCheckpoint {
     int pauses = 0;
     QList<int> shownAnswers;     // questions whose answer was looked at
     QList<int> flagged;          // questions flagged for review
+    QList<int> checked;          // study mode: questions whose answer was checked, and is locked
     // Filled when read back: the drawn IDs in order, and how many carry a mark.
     QList<int> questionIds;
     int answered = 0;
@@ -41,7 +42,8 @@ struct SessionCheckpoint {
 };
 
 // Writes `checkpoint` as the one row of exam_session, creating the table in a
-// database made before it existed. False with the engine's code and text.
+// database made before it existed, and the columns an earlier version's
+// table lacks. False with the engine's code and text.
 bool writeCheckpoint(const std::shared_ptr<data::Connection> &connection, const SessionCheckpoint &checkpoint,
                      int *engineCode, QString *error);
 

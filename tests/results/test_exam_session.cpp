@@ -30,6 +30,7 @@ private slots:
     void scoreIsRecordedWhenTheCategoriesCannotBeRead();
     void resumeTakesUpWhereTheExamStood();
     void declinedResumeIsRecordedAsNotFinished();
+    void resumePointOfAnEarlierVersionIsTakenUp();
     void flagsReachTheHistoryAndTheReview();
 };
 
@@ -261,6 +262,42 @@ void ExamSessionTest::resumeTakesUpWhereTheExamStood()
     QVERIFY(recorded[0].finished);
     QCOMPARE(recorded[0].started, kept->started);
     QVERIFY(!readCheckpoint(fixture.databasePath(), &error));
+}
+
+// A resume point written by an earlier version, whose table lacks the
+// columns added since, is offered and taken up; the next write adds them.
+void ExamSessionTest::resumePointOfAnEarlierVersionIsTakenUp()
+{
+    FixtureBank fixture(3);
+    fixture.addSimpleQuestions(1, 65);
+    DialogRecorder dialogs;
+    ui::windows().show(QStringLiteral("Form1"));
+    ui::FormBase *exam = startFromMenu(1, dialogs, QStringLiteral("Bob"));
+    choose(exam, questionOnScreen(exam) % 4 + 1);
+    click(exam, "CmdNextQ");
+    const int onScreen = questionOnScreen(exam);
+    click(exam, "chkFlag");
+    cutShort();
+    for (const char *column : {"flagged", "practice", "study", "checked"})
+        fixture.exec(QStringLiteral("ALTER TABLE exam_session DROP COLUMN %1").arg(QString::fromUtf8(column)));
+
+    QString error;
+    const std::optional<SessionCheckpoint> kept = readCheckpoint(fixture.databasePath(), &error);
+    QVERIFY2(kept, qPrintable(error));
+    QVERIFY2(ui::resumeQuestion(*kept).startsWith(QStringLiteral("Resume Exam #1 for Bob? 1 question answered, ")),
+             qPrintable(ui::resumeQuestion(*kept)));
+    QVERIFY(kept->flagged.isEmpty() && kept->practice.isEmpty() && !kept->study && kept->checked.isEmpty());
+    dialogs.messages.clear();
+    dialogs.answers.enqueue(platform::Answer::Yes);
+    ui::offerInterruptedExam();
+    ui::FormBase *resumed = visibleWindow("Form211");
+    QVERIFY(resumed);
+    QCOMPARE(questionOnScreen(resumed), onScreen);
+    click(resumed, "chkFlag");
+    const std::optional<SessionCheckpoint> written = readCheckpoint(fixture.databasePath(), &error);
+    QVERIFY2(written, qPrintable(error));
+    QCOMPARE(written->flagged, QList<int>{onScreen});
+    QCOMPARE(dialogs.messages.size(), 1); // the question; no failure told
 }
 
 // No: the attempt is listed as not finished (no score, no readiness), its

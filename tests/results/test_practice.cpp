@@ -4,6 +4,8 @@
 #include "data/record_view.h"
 #include "editions/edition.h"
 #include "exam/attempt_log.h"
+#include "exam/exam_resume.h"
+#include "exam/session_checkpoint.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,6 +27,7 @@ private slots:
     void cleanup() { resetProgram(); }
 
     void studySessionFromTheTickedObjectives();
+    void studyLocksSurviveAResume();
     void examModeWithoutATimeLimit();
     void badChoicesAreTold();
 };
@@ -70,6 +73,18 @@ QString rowText(ui::FormBase *practice, const QString &objective)
 void clockTick(ui::FormBase *exam)
 {
     QMetaObject::invokeMethod(exam->findChild<QTimer *>(QStringLiteral("Timer1")), "timeout", Qt::DirectConnection);
+}
+
+// A study session of `count` questions of objective c1.o0 for Ann, on screen.
+ui::FormBase *startStudySession(int count)
+{
+    ui::FormBase *practice = openPractice();
+    practice->findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("Ann"));
+    tick(practice, QStringLiteral("c1.o0"));
+    practice->findChild<QSpinBox *>(QStringLiteral("spnCount"))->setValue(count);
+    practice->findChild<QRadioButton *>(QStringLiteral("optStudyMode"))->setChecked(true);
+    click(practice, "cmdStart");
+    return visibleWindow("Form211");
 }
 
 } // namespace
@@ -166,6 +181,59 @@ void PracticeTest::studySessionFromTheTickedObjectives()
     QCOMPARE(boxes.value(first).box, 2);
     QCOMPARE(boxes.value(second).box, 1);
     QCOMPARE(boxes.value(first).lastAnswered, recorded.ended);
+}
+
+// The program cut short in study mode: the resumed session keeps the checked
+// answers locked with their feedback, and the unchecked ones open.
+void PracticeTest::studyLocksSurviveAResume()
+{
+    FixtureBank fixture(3);
+    fillBanks(fixture);
+    DialogRecorder dialogs;
+    ui::FormBase *exam = startStudySession(3);
+    QVERIFY(exam);
+    const int first = questionOnScreen(exam);
+    choose(exam, (first % 4 + 1) % 4 + 1); // wrong
+    click(exam, "cmdCheckAnswer");
+    click(exam, "CmdNextQ");
+    const int second = questionOnScreen(exam);
+    choose(exam, second % 4 + 1); // answered, not checked
+    click(exam, "CmdNextQ");
+    // Cut short: the window's widgets go without any of its handlers running.
+    exam->findChild<data::RecordView *>(QStringLiteral("iis"))->setCompanion(nullptr);
+    exam->findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+    resetProgram();
+    ui::windows().show(QStringLiteral("Form1"));
+
+    dialogs.answers.enqueue(platform::Answer::Yes);
+    ui::offerInterruptedExam();
+    ui::FormBase *resumed = visibleWindow("Form211");
+    QVERIFY(resumed);
+    auto *feedback = resumed->findChild<QPlainTextEdit *>(QStringLiteral("txtFeedback"));
+    auto *check = resumed->findChild<QPushButton *>(QStringLiteral("cmdCheckAnswer"));
+    click(resumed, "cmdPrevQ");
+    QCOMPARE(questionOnScreen(resumed), second);
+    QVERIFY(!feedback->isVisible());
+    QVERIFY(check->isEnabled());
+    QVERIFY(resumed->findChild<QRadioButton *>(QStringLiteral("Option1"))->isEnabled());
+    click(resumed, "cmdPrevQ");
+    QCOMPARE(questionOnScreen(resumed), first);
+    QVERIFY(feedback->isVisible());
+    QVERIFY2(feedback->toPlainText().startsWith(QStringLiteral("Incorrect\nThe answer: %1").arg(QChar(u'A' + first % 4))),
+             qPrintable(feedback->toPlainText()));
+    QVERIFY(!check->isEnabled());
+    for (const char *choice : {"Option1", "Option2", "Option3", "Option4"})
+        QVERIFY(!resumed->findChild<QRadioButton *>(QString::fromUtf8(choice))->isEnabled());
+
+    // Checking the second now locks it too, and that is kept as well.
+    click(resumed, "CmdNextQ");
+    click(resumed, "cmdCheckAnswer");
+    QVERIFY(feedback->toPlainText().startsWith(QStringLiteral("Correct")));
+    QString error;
+    const std::optional<SessionCheckpoint> kept = readCheckpoint(fixture.databasePath(), &error);
+    QVERIFY2(kept, qPrintable(error));
+    QCOMPARE(QSet<int>(kept->checked.cbegin(), kept->checked.cend()), (QSet<int>{first, second}));
+    QVERIFY(dialogs.messages.size() == 1); // the resume question only
 }
 
 void PracticeTest::examModeWithoutATimeLimit()
