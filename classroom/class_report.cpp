@@ -35,7 +35,8 @@ QString readinessText(const CandidateRow &row, int category)
 {
     for (const Readiness &r : row.readiness)
         if (r.category == category)
-            return QStringLiteral("%1%2").arg(r.percent).arg(r.ready ? QStringLiteral("*") : QString());
+            return !r.judged ? QStringLiteral("(%1)").arg(r.percent)
+                             : QStringLiteral("%1%2").arg(r.percent).arg(r.ready ? QStringLiteral("*") : QString());
     return QStringLiteral("-");
 }
 
@@ -53,9 +54,10 @@ QString csvField(QString text)
 
 } // namespace
 
-bool buildReport(PgConnection &db, const QDateTime &now, ClassReport *report, QString *error)
+namespace {
+
+bool readReport(PgConnection &db, const QDateTime &now, ClassReport *report, QString *error)
 {
-    *report = {};
     QHash<Key, CandidateRow> rows;
     PgResult r;
     // Attempts, the latest name and the latest activity.
@@ -84,40 +86,44 @@ bool buildReport(PgConnection &db, const QDateTime &now, ClassReport *report, QS
         rows[{r.text(i, 0), r.text(i, 1)}].exams.append({r.toInt(i, 2), r.toInt(i, 3), r.toInt(i, 4)});
         exams.insert(r.toInt(i, 2));
     }
-    // Category names as the latest attempt recorded them.
-    if (!db.run(QStringLiteral("SELECT DISTINCT ON (c.category) c.category, c.description "
-                               "FROM quillmark.category_results c JOIN quillmark.attempts t ON t.uuid = c.attempt "
-                               "ORDER BY c.category, t.ended DESC"),
-                {}, error, &r))
-        return false;
-    QHash<int, QString> names;
-    for (int i = 0; i < r.rows(); ++i) {
-        names.insert(r.toInt(i, 0), r.text(i, 1));
-        report->categories.insert(r.toInt(i, 0), r.text(i, 1));
-    }
-    // The answers that count, grouped per attempt and category (the last
-    // question first) and the attempts newest first; readinessFrom() then
-    // takes each category's newest kReadinessWindow.
-    // Room to sort in memory; the setting ends with the transaction.
-    if (!db.run(QStringLiteral("BEGIN"), {}, error) || !db.run(QStringLiteral("SET LOCAL work_mem = '64MB'"), {}, error))
-        return false;
-    const bool read = db.run(QStringLiteral("SELECT t.owner, t.edition, g.category, g.rights FROM ("
-                               " SELECT a.attempt, a.category, string_agg(CASE WHEN a.is_right THEN '1' ELSE '0' END, '' "
-                               "  ORDER BY a.position DESC) AS rights "
-                               " FROM quillmark.answers a JOIN quillmark.attempts t ON t.uuid = a.attempt WHERE %1 "
-                               " GROUP BY a.attempt, a.category) g JOIN quillmark.attempts t ON t.uuid = g.attempt "
-                               "ORDER BY t.owner, t.edition, t.ended DESC, t.uuid")
-                    .arg(QLatin1String(history::kCountsTowardReadinessSql)),
-                {}, error, &r);
-    db.exec(QStringLiteral("COMMIT"));
-    if (!read)
+    // Readiness: the server keeps the answers that count apart as they
+    // arrive, folded per attempt and category (schema version 2). Each
+    // candidate's categories are found by skipping through its index, then
+    // each one's newest kReadinessWindow runs (at least as many answers) are
+    // read from the index; readinessFrom() takes the newest answers. A
+    // category is named as the newest attempt that counted named it.
+    if (!db.run(QStringLiteral(
+                    "WITH RECURSIVE k AS ("
+                    " (SELECT owner, edition, category FROM quillmark.readiness_runs "
+                    "  ORDER BY owner, edition, category LIMIT 1) "
+                    " UNION ALL "
+                    " SELECT n.owner, n.edition, n.category FROM k CROSS JOIN LATERAL ("
+                    "  SELECT r.owner, r.edition, r.category FROM quillmark.readiness_runs r "
+                    "  WHERE (r.owner, r.edition, r.category) > (k.owner, k.edition, k.category) "
+                    "  ORDER BY r.owner, r.edition, r.category LIMIT 1) n) "
+                    "SELECT k.owner, k.edition, k.category, w.rights, extract(epoch FROM w.ended)::bigint, c.description "
+                    "FROM k CROSS JOIN LATERAL ("
+                    " SELECT string_agg(s.rights, '' ORDER BY s.ended DESC, s.attempt DESC, s.last_position DESC) AS rights, "
+                    " max(s.ended) AS ended, (array_agg(s.attempt ORDER BY s.ended DESC, s.attempt DESC))[1] AS attempt "
+                    " FROM (SELECT r.rights, r.ended, r.attempt, r.last_position FROM quillmark.readiness_runs r "
+                    "  WHERE r.owner = k.owner AND r.edition = k.edition AND r.category = k.category "
+                    "  ORDER BY r.ended DESC, r.attempt DESC, r.last_position DESC LIMIT $1) s) w "
+                    "LEFT JOIN quillmark.category_results c ON c.attempt = w.attempt AND c.category = k.category"),
+                {param(history::kReadinessWindow)}, error, &r))
         return false;
     QHash<Key, QList<WeighedAnswer>> answers;
+    QHash<int, QString> names;
+    QHash<int, qint64> named; // when the name was given
     for (int i = 0; i < r.rows(); ++i) {
         QList<WeighedAnswer> &list = answers[{r.text(i, 0), r.text(i, 1)}];
         const int category = r.toInt(i, 2);
         for (const QChar right : r.text(i, 3))
             list.append({category, right == QLatin1Char('1')});
+        const qint64 ended = r.text(i, 4).toLongLong();
+        if (!r.isNull(i, 5) && (!named.contains(category) || ended > named.value(category))) {
+            named.insert(category, ended);
+            names.insert(category, r.text(i, 5));
+        }
     }
     for (auto it = rows.begin(); it != rows.end(); ++it) {
         CandidateRow &row = it.value();
@@ -141,6 +147,23 @@ bool buildReport(PgConnection &db, const QDateTime &now, ClassReport *report, QS
     report->exams = exams.values();
     std::sort(report->exams.begin(), report->exams.end());
     return true;
+}
+
+} // namespace
+
+bool buildReport(PgConnection &db, const QDateTime &now, ClassReport *report, QString *error)
+{
+    *report = {};
+    // One snapshot for all the queries, so that an attempt arriving meanwhile
+    // is in every figure or in none; room to sort in memory. Both end with
+    // the transaction.
+    if (!db.run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), {}, error))
+        return false;
+    const bool read = db.run(QStringLiteral("SET LOCAL work_mem = '64MB'"), {}, error) && readReport(db, now, report, error);
+    db.exec(read ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    if (!read)
+        *report = {};
+    return read;
 }
 
 QString reportTable(const ClassReport &report)
@@ -176,11 +199,13 @@ QString reportTable(const ClassReport &report)
             cells << (c < 3 ? line[c].leftJustified(widths[c]) : line[c].rightJustified(widths[c]));
         out += cells.join(QStringLiteral("  ")).trimmed() + QLatin1Char('\n');
     }
-    out += QStringLiteral("\nReadiness: percent right over the last %1 answers of a category given in finished exams "
-                          "without Show Answer; * marks %2 % or more (ready). Scores are of finished exams, "
+    out += QStringLiteral("\nReadiness: percent right over the last %1 answered questions of a category in finished "
+                          "exams (retakes and practice sessions left out) without Show Answer; * marks %2 % or more "
+                          "(ready); in brackets, fewer than %3 answers: too few to judge. Scores are of finished exams, "
                           "retakes left out.\n")
                .arg(history::kReadinessWindow)
-               .arg(history::kReadyPercent);
+               .arg(history::kReadyPercent)
+               .arg(history::kMinimumAnswers);
     for (auto it = report.categories.cbegin(); it != report.categories.cend(); ++it)
         out += QStringLiteral("C%1  %2\n").arg(it.key() + 1).arg(it.value());
     return out;
@@ -193,7 +218,8 @@ bool writeReportCsv(const ClassReport &report, const QString &path, QString *err
         header << QStringLiteral("Exam %1 last").arg(exam) << QStringLiteral("Exam %1 best").arg(exam);
     header << QStringLiteral("Ready categories");
     for (const QString &name : report.categories)
-        header << QStringLiteral("%1 (%)").arg(name) << QStringLiteral("%1 answers").arg(name);
+        header << QStringLiteral("%1 (%)").arg(name) << QStringLiteral("%1 answers").arg(name)
+               << QStringLiteral("%1 verdict").arg(name);
     header << QStringLiteral("Last activity (UTC)") << QStringLiteral("Days idle");
     QString text = QStringLiteral("\uFEFF");
     QStringList fields;
@@ -211,8 +237,11 @@ bool writeReportCsv(const ClassReport &report, const QString &path, QString *err
         for (int category : report.categories.keys()) {
             const auto r = std::find_if(row.readiness.cbegin(), row.readiness.cend(),
                                         [category](const Readiness &x) { return x.category == category; });
-            fields << (r == row.readiness.cend() ? QString() : QString::number(r->percent))
-                   << (r == row.readiness.cend() ? QStringLiteral("0") : QString::number(r->answered));
+            const bool none = r == row.readiness.cend();
+            fields << (none ? QString() : QString::number(r->percent))
+                   << (none ? QStringLiteral("0") : QString::number(r->answered))
+                   << (none || !r->judged ? QStringLiteral("too few answers")
+                                          : r->ready ? QStringLiteral("ready") : QStringLiteral("not ready"));
         }
         fields << row.lastActivity.toUTC().toString(Qt::ISODate) << QString::number(row.idleDays);
         text += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");

@@ -33,7 +33,7 @@ struct CandidateRow {
 
 struct ClassReport {
     QList<CandidateRow> rows; // most ready first
-    QMap<int, QString> categories;
+    QMap<int, QString> categories; // those with an answer that counts, by number
     QList<int> exams;
 };
 

@@ -1,5 +1,7 @@
 #include "classroom/class_schema.h"
 
+#include "results/readiness_rule.h"
+
 #include <span>
 
 namespace quizdesk::classroom {
@@ -40,10 +42,41 @@ const char *const kVersion1[] = {
     "GRANT SELECT ON quillmark.attempts, quillmark.category_results, quillmark.answers TO quillmark_instructor",
 };
 
-const std::span<const char *const> kMigrations[] = {kVersion1};
+// Version 2: the answers readiness counts, kept apart as they arrive: per
+// attempt and category, right or wrong of each ('1' or '0', the last question
+// first), with the attempt's edition and end. The report then reads each
+// category's newest ones through an index instead of every answer ever sent.
+// A trigger fills it from each statement's new answers, so every sender, of
+// any version, is covered; the answers already there are copied in. It runs
+// with the sender's rights: the table's row-level security checks its rows.
+#define QUIZDESK_READINESS_RUNS_FROM(answers) \
+    "INSERT INTO quillmark.readiness_runs (attempt, owner, edition, category, ended, last_position, rights) " \
+    "SELECT a.attempt, a.owner, t.edition, a.category, t.ended, max(a.position), " \
+    "string_agg(CASE WHEN a.is_right THEN '1' ELSE '0' END, '' ORDER BY a.position DESC) " \
+    "FROM " answers " a JOIN quillmark.attempts t ON t.uuid = a.attempt WHERE " QUIZDESK_COUNTS_TOWARD_READINESS_SQL " " \
+    "GROUP BY a.attempt, a.owner, t.edition, a.category, t.ended"
+const char *const kVersion2[] = {
+    "CREATE TABLE quillmark.readiness_runs ("
+    " attempt uuid NOT NULL, owner text NOT NULL DEFAULT current_user,"
+    " edition text NOT NULL, category integer NOT NULL, ended timestamptz NOT NULL,"
+    " last_position integer NOT NULL, rights text NOT NULL CHECK (rights ~ '^[01]+$'))",
+    "CREATE INDEX readiness_newest ON quillmark.readiness_runs "
+    "(owner, edition, category, ended DESC, attempt DESC, last_position DESC) INCLUDE (rights)",
+    QUIZDESK_READINESS_RUNS_FROM("quillmark.answers"),
+    "CREATE FUNCTION quillmark.keep_readiness_runs() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    QUIZDESK_READINESS_RUNS_FROM("new_answers") "; RETURN NULL; END $$",
+    "CREATE TRIGGER answers_keep_readiness AFTER INSERT ON quillmark.answers REFERENCING NEW TABLE AS new_answers "
+    "FOR EACH STATEMENT EXECUTE FUNCTION quillmark.keep_readiness_runs()",
+    "GRANT SELECT, INSERT ON quillmark.readiness_runs TO quillmark_candidate",
+    "GRANT SELECT ON quillmark.readiness_runs TO quillmark_instructor",
+};
+#undef QUIZDESK_READINESS_RUNS_FROM
+
+const std::span<const char *const> kMigrations[] = {kVersion1, kVersion2};
 static_assert(std::size(kMigrations) == kServerSchemaVersion);
 
-const char *const kRowTables[] = {"quillmark.attempts", "quillmark.category_results", "quillmark.answers"};
+const char *const kRowTables[] = {"quillmark.attempts", "quillmark.category_results", "quillmark.answers",
+                                  "quillmark.readiness_runs"};
 
 // Policies are made anew after every step, so that a table added by a later
 // version gets them too.

@@ -11,7 +11,7 @@
 // change or delete a row: no such privilege is granted.
 namespace quizdesk::classroom {
 
-constexpr int kServerSchemaVersion = 1;
+constexpr int kServerSchemaVersion = 2;
 inline constexpr char kCandidateRole[] = "quillmark_candidate";
 inline constexpr char kInstructorRole[] = "quillmark_instructor";
 

@@ -241,6 +241,11 @@ int report(const QString &uri, const QString &csv)
         return refused(QStringLiteral("the class database has schema version %1, newer than this program's %2.")
                            .arg(version)
                            .arg(kServerSchemaVersion));
+    if (version < kServerSchemaVersion)
+        return refused(QStringLiteral("the class database has schema version %1, older than this program's %2; an "
+                                      "administrator brings it up to date with quizdesk-class init (the attempts stay).")
+                           .arg(version)
+                           .arg(kServerSchemaVersion));
     ClassReport result;
     if (!buildReport(db, QDateTime::currentDateTimeUtc(), &result, &error))
         return refused(QStringLiteral("the server refused the report: %1.").arg(error));

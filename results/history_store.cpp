@@ -1,5 +1,7 @@
 #include "results/history_store.h"
 
+#include "results/readiness_rule.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -113,8 +115,7 @@ const char *const kVersion7[] = {
     "ended TEXT NOT NULL, attempt_id INTEGER NOT NULL, position INTEGER NOT NULL, is_right INTEGER NOT NULL, "
     "PRIMARY KEY (edition, candidate, category, ended, attempt_id, position)) WITHOUT ROWID",
     "INSERT INTO readiness_answers SELECT t.edition, t.candidate, a.category, t.ended, t.id, a.position, a.is_right "
-    "FROM answers a JOIN attempts t ON t.id = a.attempt_id "
-    "WHERE t.finished <> 0 AND t.retake = 0 AND t.practice = '' AND a.show_answer = 0 AND a.marked <> ''",
+    "FROM answers a JOIN attempts t ON t.id = a.attempt_id WHERE " QUIZDESK_COUNTS_TOWARD_READINESS_SQL,
     "CREATE TABLE categories (edition TEXT NOT NULL, category INTEGER NOT NULL, description TEXT NOT NULL, "
     "ended TEXT NOT NULL, PRIMARY KEY (edition, category)) WITHOUT ROWID",
     // The bare description goes with the row of max(ended): the latest name.
@@ -487,8 +488,8 @@ QList<std::pair<int, bool>> HistoryStore::readinessAnswers(const QString &editio
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
         "SELECT a.question_id, a.is_right FROM answers a JOIN attempts t ON t.id = a.attempt_id "
-        "WHERE t.edition = ? AND t.candidate = ? AND t.finished <> 0 AND t.retake = 0 AND t.practice = '' "
-        "AND a.show_answer = 0 AND a.marked <> '' ORDER BY t.ended DESC, t.id DESC, a.position DESC"));
+        "WHERE t.edition = ? AND t.candidate = ? AND " QUIZDESK_COUNTS_TOWARD_READINESS_SQL " "
+        "ORDER BY t.ended DESC, t.id DESC, a.position DESC"));
     query.addBindValue(edition);
     query.addBindValue(text(candidate));
     QList<std::pair<int, bool>> result;
@@ -687,7 +688,7 @@ bool HistoryStore::addAttempt(AttemptRecord &record, QString *error, Origin orig
             *error = failed(what, answer.lastError());
             return false;
         }
-        if (!sample || row.showAnswer || !row.answered())
+        if (!countsTowardReadiness(record, row))
             continue;
         if (!exec(counted, {QVariant(record.edition), text(record.candidate), QVariant(row.category), QVariant(ended),
                             QVariant(id), QVariant(row.position), QVariant(int(row.right))})) {
@@ -878,9 +879,7 @@ QList<Readiness> HistoryStore::readiness(const QString &edition, const QString &
         row.answered = counts.value(0).toInt();
         row.right = counts.value(1).toInt();
         counts.finish();
-        row.percent = row.answered > 0 ? row.right * 100 / row.answered : 0;
-        row.judged = row.answered >= kMinimumAnswers;
-        row.ready = row.judged && row.percent >= kReadyPercent;
+        judge(row);
     }
     return result;
 }

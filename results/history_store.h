@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/practice_pick.h"
+#include "results/readiness_rule.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -72,23 +73,6 @@ struct AttemptRecord {
     // chooses its questions and is none.
     bool isExamSample() const { return finished && !retake && practice.isEmpty(); }
 };
-
-// Share right per category over its most recent answers given in ordinary
-// exams without looking at the answer; questions left unanswered are not
-// counted. A verdict needs kMinimumAnswers of them.
-struct Readiness {
-    int category = 0;
-    QString description;
-    int right = 0;
-    int answered = 0;
-    int percent = 0; // cut, not rounded
-    bool judged = false; // at least kMinimumAnswers answers
-    bool ready = false;  // judged and at or above kReadyPercent
-};
-
-constexpr int kReadinessWindow = 50;
-constexpr int kMinimumAnswers = 20;
-constexpr int kReadyPercent = 76;
 
 // One point of the score trend: one attempt, or the mean of the attempts of
 // one exam over a day, a week or a month when there are many.
@@ -170,8 +154,7 @@ public:
     // The categories of an attempt as its score sheet counted them.
     QList<CategoryRecord> categories(qint64 attemptId, QString *error);
     QList<AnswerRecord> answers(qint64 attemptId, QString *error);
-    // Per category known in `edition`, over `candidate`'s last
-    // kReadinessWindow answers of ordinary exams given without Show Answer;
+    // Per category known in `edition`, `candidate`'s readiness (readiness_rule.h);
     // ordered by category.
     QList<Readiness> readiness(const QString &edition, const QString &candidate, QString *error);
     // The same for the candidate named last.
@@ -194,9 +177,8 @@ public:
     // (to the second) is recorded.
     bool hasAttempt(const QString &edition, int exam, const QDateTime &started, QString *error);
 
-    // One candidate's answers that count toward readiness (finished exams,
-    // not retakes nor practice, answered without Show Answer), newest first:
-    // question ID and whether it was right.
+    // One candidate's answers that count toward readiness (readiness_rule.h),
+    // newest first: question ID and whether it was right.
     QList<std::pair<int, bool>> readinessAnswers(const QString &edition, const QString &candidate, QString *error);
     // The same for one category, newest first, handed to `take` one by one
     // until it returns false: the caller stops once it has what it needs.

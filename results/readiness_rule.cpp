@@ -1,10 +1,24 @@
 #include "results/readiness_rule.h"
 
+#include "results/history_store.h"
+
 #include <QMap>
 
 #include <algorithm>
 
 namespace quizdesk::history {
+
+bool countsTowardReadiness(const AttemptRecord &attempt, const AnswerRecord &answer)
+{
+    return attempt.isExamSample() && answer.answered() && !answer.showAnswer;
+}
+
+void judge(Readiness &readiness)
+{
+    readiness.percent = readiness.answered > 0 ? readiness.right * 100 / readiness.answered : 0;
+    readiness.judged = canJudge(readiness);
+    readiness.ready = readiness.judged && readiness.percent >= kReadyPercent;
+}
 
 QList<Readiness> readinessFrom(const QList<WeighedAnswer> &newestFirst, const QHash<int, QString> &names)
 {
@@ -20,8 +34,7 @@ QList<Readiness> readinessFrom(const QList<WeighedAnswer> &newestFirst, const QH
     QList<Readiness> result;
     for (Readiness row : byCategory) {
         row.description = names.value(row.category);
-        row.percent = row.answered > 0 ? row.right * 100 / row.answered : 0;
-        row.ready = row.percent >= kReadyPercent;
+        judge(row);
         result.append(row);
     }
     return result;
@@ -30,8 +43,10 @@ QList<Readiness> readinessFrom(const QList<WeighedAnswer> &newestFirst, const QH
 QList<Readiness> readinessOf(const QList<AttemptRecord> &attempts)
 {
     QList<const AttemptRecord *> order;
-    for (const AttemptRecord &a : attempts)
-        order.append(&a);
+    for (auto it = attempts.crbegin(); it != attempts.crend(); ++it)
+        order.append(&*it);
+    // Newest first; of attempts that ended in the same second, the one later
+    // in the list first, as the history file puts the later recorded first.
     std::stable_sort(order.begin(), order.end(), [](const AttemptRecord *x, const AttemptRecord *y) {
         return x->ended > y->ended;
     });
@@ -42,7 +57,7 @@ QList<Readiness> readinessOf(const QList<AttemptRecord> &attempts)
             if (!names.contains(c.category))
                 names.insert(c.category, c.description); // the newest attempt's name
         for (auto it = a->answers.crbegin(); it != a->answers.crend(); ++it)
-            if (countsTowardReadiness(a->finished, it->showAnswer))
+            if (countsTowardReadiness(*a, *it))
                 answers.append({it->category, it->right});
     }
     return readinessFrom(answers, names);

@@ -1,38 +1,70 @@
 #pragma once
 
-#include "results/history_store.h"
-
 #include <QHash>
 #include <QList>
+#include <QString>
 
-// How ready a candidate is in each category, computed from answers the
-// history hands over newest first. The Progress window's merged view (this
-// seat's attempts and the class server's) and the instructor's report both
-// decide through here.
+// How ready a candidate is in each category. Everything that says so (the
+// history file as it records an attempt, the Progress window's merged view of
+// this seat's attempts and the class server's, the practice window, the class
+// server as it takes an attempt and the instructor's report) decides through
+// here:
+//  - which answer counts: one given in an ordinary exam that was finished (not
+//    a retake, not a practice session), answered, without Show Answer;
+//  - the window: per category, the kReadinessWindow newest such answers;
+//  - the verdict: judged from kMinimumAnswers answers, ready when judged and at
+//    or above kReadyPercent, the percent cut rather than rounded.
 namespace quizdesk::history {
 
+struct AttemptRecord;
+struct AnswerRecord;
+
+// Share right per category over its newest counted answers.
+struct Readiness {
+    int category = 0;
+    QString description;
+    int right = 0;
+    int answered = 0;
+    int percent = 0;     // cut, not rounded
+    bool judged = false; // at least kMinimumAnswers answers
+    bool ready = false;  // judged and at or above kReadyPercent
+};
+
+constexpr int kReadinessWindow = 50;
+constexpr int kMinimumAnswers = 20;
+constexpr int kReadyPercent = 76;
+
+// Whether `answer` of `attempt` counts.
+bool countsTowardReadiness(const AttemptRecord &attempt, const AnswerRecord &answer);
+
+// The same as an SQL condition over attempts `t` and answers `a`, which the
+// history file (SQLite, integer flags) and the class server (PostgreSQL,
+// booleans) both read as written. A macro so that schema steps can build on it.
+#define QUIZDESK_COUNTS_TOWARD_READINESS_SQL \
+    "(t.finished AND NOT t.retake AND t.practice = '' AND a.marked <> '' AND NOT a.show_answer)"
+inline constexpr char kCountsTowardReadinessSql[] = QUIZDESK_COUNTS_TOWARD_READINESS_SQL;
+
+// A verdict needs evidence: below kMinimumAnswers a figure is too early to judge.
+inline bool canJudge(const Readiness &readiness) { return readiness.answered >= kMinimumAnswers; }
+
+// Fills percent, judged and ready from right and answered (answered at most
+// kReadinessWindow, the newest ones).
+void judge(Readiness &readiness);
+
+// One counted answer.
 struct WeighedAnswer {
     int category = 0;
     bool right = false;
 };
 
-// Whether an answer counts toward readiness: given in an exam that was
-// finished, without Show Answer.
-inline bool countsTowardReadiness(bool attemptFinished, bool showAnswer) { return attemptFinished && !showAnswer; }
-// The same rule for a server query over attempts `t` and answers `a`; kept
-// beside the function so that the two change together.
-inline constexpr char kCountsTowardReadinessSql[] = "t.finished AND NOT a.show_answer";
-
-// A verdict needs evidence: below kMinimumAnswers a figure is too early to judge.
-inline bool canJudge(const Readiness &readiness) { return readiness.answered >= kMinimumAnswers; }
-
-// Per category, the share right over its kReadinessWindow newest answers;
-// ready at kReadyPercent. `names` gives each category's description; ordered
-// by category.
+// Per category, over its kReadinessWindow newest counted answers (given
+// newest first), judged. `names` gives each category's description; ordered
+// by category; only categories with answers.
 QList<Readiness> readinessFrom(const QList<WeighedAnswer> &newestFirst, const QHash<int, QString> &names);
 
 // The same over whole attempts (with their answers and categories), in any
-// order: the newest attempt first, within it the last question first.
+// order of their ends (where two ended in the same second, the later in the
+// list is the newer); only the answers that count are taken.
 QList<Readiness> readinessOf(const QList<AttemptRecord> &attempts);
 
 } // namespace quizdesk::history

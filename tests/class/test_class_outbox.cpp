@@ -6,6 +6,7 @@
 
 #include "pg_server.h"
 
+#include "classroom/class_report.h"
 #include "classroom/class_schema.h"
 #include "classroom/class_sender.h"
 #include "classroom/class_sync.h"
@@ -22,6 +23,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 #include <csignal>
 
@@ -86,6 +88,39 @@ int sendAndDie(const QString &historyPath, int port, const QString &caFile, int 
             ::raise(SIGKILL);
     });
     return outcome.failure.isEmpty() ? 0 : 4;
+}
+
+// A run of answers in category 0 as one attempt: how it was taken, how many
+// answers, how many of them right, how many of the right ones given after
+// Show Answer, and how many more left unanswered.
+enum class Kind { Exam, Retake, Practice, CutShort };
+struct Run {
+    Kind kind;
+    int answers, right, shown = 0, unanswered = 0;
+};
+
+history::AttemptRecord attemptOf(const QString &candidate, const Run &run, const QDateTime &ended)
+{
+    history::AttemptRecord a;
+    a.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    a.edition = QStringLiteral("full");
+    a.exam = 1;
+    a.candidate = candidate;
+    a.ended = ended;
+    a.started = ended.addSecs(-1800);
+    a.secondsUsed = 1800;
+    a.retake = run.kind == Kind::Retake;
+    a.practice = run.kind == Kind::Practice ? QStringLiteral("exam") : QString();
+    a.finished = run.kind != Kind::CutShort;
+    a.questionCount = run.answers + run.unanswered;
+    a.categories = {{0, QStringLiteral("Networking"), run.right, a.questionCount}};
+    for (int i = 0; i < a.questionCount; ++i) {
+        const bool answered = i < run.answers, right = i < run.right;
+        a.answers.append({i + 1, 100 + i, 0, answered ? QList<int>{1} : QList<int>{}, answered && right,
+                          right && i < run.shown, false});
+    }
+    a.score = a.questionCount > 0 ? run.right * 1000 / a.questionCount : 0;
+    return a;
 }
 
 } // namespace
@@ -326,6 +361,89 @@ private slots:
             QCOMPARE(readiness.size(), 1);
             QCOMPARE(readiness[0].answered, 2 * int(remote.size()));
             QCOMPARE(readiness[0].description, QStringLiteral("Networking"));
+        }
+    }
+
+    // The same attempts give the same readiness on every path: the history
+    // file as it records them, the merged view in memory, and the class
+    // server as it takes them from the candidate's own login and reports
+    // them to the instructor.
+    void oneReadinessRuleOnEveryPath()
+    {
+        struct Case {
+            const char *name;
+            QList<Run> runs; // oldest first, a day apart
+            int right, answered, percent;
+            bool judged, ready;
+        };
+        const QList<Case> cases{
+            {"twenty answers are judged", {{Kind::Exam, 20, 16}}, 16, 20, 80, true, true},
+            {"nineteen are too few", {{Kind::Exam, 19, 19}}, 19, 19, 100, false, false},
+            {"a retake does not count", {{Kind::Exam, 20, 14}, {Kind::Retake, 20, 20}}, 14, 20, 70, true, false},
+            {"a practice session does not count", {{Kind::Exam, 20, 15}, {Kind::Practice, 30, 30}}, 15, 20, 75, true, false},
+            {"an exam cut short does not count", {{Kind::CutShort, 20, 20}, {Kind::Exam, 12, 12}}, 12, 12, 100, false, false},
+            {"Show Answer takes the answer out; the percent is cut", {{Kind::Exam, 25, 20, 10}}, 10, 15, 66, false, false},
+            {"unanswered is not wrong", {{Kind::Exam, 20, 20, 0, 10}}, 20, 20, 100, true, true},
+            {"the newest fifty", {{Kind::Exam, 30, 0}, {Kind::Exam, 20, 8}, {Kind::Exam, 30, 30}}, 38, 50, 76, true, true},
+            {"nothing that counts", {{Kind::Retake, 25, 25}, {Kind::Practice, 25, 25}}, 0, 0, 0, false, false},
+        };
+        const auto same = [](const char *path, const history::Readiness &got, const Case &c) {
+            const QString what = QStringLiteral("%1, %2: %3/%4 %5% judged %6 ready %7")
+                                     .arg(QLatin1String(c.name), QLatin1String(path))
+                                     .arg(got.right).arg(got.answered).arg(got.percent)
+                                     .arg(got.judged).arg(got.ready);
+            return std::make_pair(got.right == c.right && got.answered == c.answered && got.percent == c.percent
+                                      && got.judged == c.judged && got.ready == c.ready,
+                                  what);
+        };
+        const auto category0 = [](const QList<history::Readiness> &list) {
+            for (const history::Readiness &r : list)
+                if (r.category == 0)
+                    return r;
+            return history::Readiness{};
+        };
+
+        PgConnection admin;
+        QString error;
+        QVERIFY2(server.admin(admin, &error), qPrintable(error));
+        QVERIFY2(admin.run(QStringLiteral("CREATE ROLE teacher LOGIN PASSWORD 'teacher-pw' IN ROLE quillmark_instructor"),
+                           {}, &error),
+                 qPrintable(error));
+        const QString path = seat("rule");
+        const QDateTime start = QDateTime::currentDateTime().addDays(-30);
+        QHash<QString, QList<history::AttemptRecord>> sent;
+        for (int n = 0; n < cases.size(); ++n) {
+            const QString login = QStringLiteral("rule%1").arg(n);
+            QVERIFY2(admin.run(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'pw' IN ROLE quillmark_candidate").arg(login),
+                               {}, &error),
+                     qPrintable(error));
+            PgConnection candidate;
+            QVERIFY2(candidate.open(server.seat(login, QStringLiteral("pw")), &error), qPrintable(error));
+            for (int i = 0; i < cases[n].runs.size(); ++i) {
+                history::AttemptRecord a = attemptOf(login, cases[n].runs[i], start.addDays(i));
+                QVERIFY(record(path, a));
+                QVERIFY2(sendAttempt(candidate, a, &error), qPrintable(error));
+                sent[login].append(a);
+            }
+        }
+
+        history::HistoryStore store(path);
+        QVERIFY2(store.open(&error), qPrintable(error));
+        PgConnection teacher;
+        QVERIFY2(teacher.open(server.seat(QStringLiteral("teacher"), QStringLiteral("teacher-pw")), &error), qPrintable(error));
+        ClassReport report;
+        QVERIFY2(buildReport(teacher, QDateTime::currentDateTimeUtc(), &report, &error), qPrintable(error));
+        for (int n = 0; n < cases.size(); ++n) {
+            const QString login = QStringLiteral("rule%1").arg(n);
+            const auto file = same("history file", category0(store.readiness(QStringLiteral("full"), login, &error)), cases[n]);
+            QVERIFY2(file.first, qPrintable(file.second));
+            const auto memory = same("in memory", category0(history::readinessOf(sent[login])), cases[n]);
+            QVERIFY2(memory.first, qPrintable(memory.second));
+            const auto row = std::find_if(report.rows.cbegin(), report.rows.cend(),
+                                          [&](const CandidateRow &r) { return r.login == login; });
+            QVERIFY(row != report.rows.cend());
+            const auto onServer = same("class report", category0(row->readiness), cases[n]);
+            QVERIFY2(onServer.first, qPrintable(onServer.second));
         }
     }
 

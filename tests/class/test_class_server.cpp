@@ -95,11 +95,11 @@ private slots:
     {
         Run r = tool({"init", uri});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out.trimmed(), QStringLiteral("The class database is ready: schema version 1, roles "
+        QCOMPARE(r.out.trimmed(), QStringLiteral("The class database is ready: schema version 2, roles "
                                                  "quillmark_candidate and quillmark_instructor."));
         r = tool({"init", uri});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out.trimmed(), QStringLiteral("The class database is already at schema version 1."));
+        QCOMPARE(r.out.trimmed(), QStringLiteral("The class database is already at schema version 2."));
 
         // A second class on the same server shares the roles.
         QString error;
@@ -108,11 +108,35 @@ private slots:
 
         PgConnection db;
         QVERIFY2(server.admin(db, &error, QStringLiteral("other")), qPrintable(error));
+        // A class at version 1 (before the counted answers were kept apart),
+        // with an attempt already sent: the report asks for init, which
+        // brings it up to date and takes the answers in.
+        const QString sent = addAttempt(db, "ann", 1, 800, 1);
+        addAnswers(db, sent, "ann", 0, 3, 2);
+        addAnswers(db, sent, "ann", 1, 2, 1, 1);
+        for (const char *sql : {"DROP TABLE quillmark.readiness_runs", "DROP TRIGGER answers_keep_readiness ON quillmark.answers",
+                                "DROP FUNCTION quillmark.keep_readiness_runs()", "UPDATE quillmark.schema_version SET version = 1"})
+            QVERIFY2(db.run(QString::fromLatin1(sql), {}, &error), qPrintable(error));
+        r = tool({"report", server.adminUri(QStringLiteral("other"))});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QStringLiteral("quizdesk-class: the class database has schema version 1, older than this "
+                                       "program's 2; an administrator brings it up to date with quizdesk-class init "
+                                       "(the attempts stay).\n"));
+        r = tool({"init", server.adminUri(QStringLiteral("other"))});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.trimmed(), QStringLiteral("The class database was brought up to schema version 2."));
+        PgResult runs = db.exec(QStringLiteral("SELECT category, rights FROM quillmark.readiness_runs ORDER BY category"));
+        QCOMPARE(runs.rows(), 2);
+        QCOMPARE(runs.text(0, 1), QStringLiteral("011")); // the last question first
+        QCOMPARE(runs.text(1, 1), QStringLiteral("0"));   // the shown one left out
+        QCOMPARE(db.exec(QStringLiteral("SELECT count(*) FROM pg_policies WHERE tablename = 'readiness_runs'")).toInt(0, 0), 3);
+        QCOMPARE(tool({"report", server.adminUri(QStringLiteral("other"))}).exitCode, 0);
+
         QVERIFY(db.run(QStringLiteral("UPDATE quillmark.schema_version SET version = 7"), {}, &error));
         r = tool({"init", server.adminUri(QStringLiteral("other"))});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err, QStringLiteral("quizdesk-class: the class database has schema version 7, newer than this "
-                                       "program's 1; it is left as it is.\n"));
+                                       "program's 2; it is left as it is.\n"));
         r = tool({"report", server.adminUri(QStringLiteral("other"))});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err.count('\n'), 1);
@@ -221,6 +245,25 @@ private slots:
         QVERIFY(!r.ok());
         QCOMPARE(r.sqlState(), QStringLiteral("23503"));
 
+        // The answers readiness counts are kept under the sender's own login;
+        // a row of them claimed for someone else is refused too.
+        QVERIFY2(ann.run(QStringLiteral("INSERT INTO quillmark.answers (attempt, position, question_id, category, marked, "
+                                        "is_right, show_answer, flagged) VALUES ($1, 1, 1, 0, '1', true, false, false)"),
+                         {param(annAttempt)}, &error),
+                 qPrintable(error));
+        const QString run = QStringLiteral("INSERT INTO quillmark.readiness_runs (attempt, edition, category, ended, "
+                                           "last_position, rights%1) VALUES ($1, 'full', 0, now(), 2, '1'%2)");
+        r = ann.exec(run.arg(", owner", ", 'bob'"), {param(bobAttempt)});
+        QCOMPARE(r.sqlState(), QStringLiteral("42501"));
+        QVERIFY2(bob.run(run.arg("", ""), {param(bobAttempt)}, &error), qPrintable(error));
+        r = ann.exec(QStringLiteral("SELECT owner, rights FROM quillmark.readiness_runs"));
+        QCOMPARE(r.rows(), 1);
+        QCOMPARE(r.text(0, 0), QStringLiteral("ann"));
+        r = ivy.exec(QStringLiteral("SELECT owner FROM quillmark.readiness_runs ORDER BY owner"));
+        QCOMPARE(r.rows(), 2);
+        QCOMPARE(r.text(1, 0), QStringLiteral("bob"));
+        QCOMPARE(ivy.exec(run.arg("", ""), {param(annAttempt)}).sqlState(), QStringLiteral("42501"));
+
         // Reading: each their own; bob's row is not there for ann at all.
         r = ann.exec(QStringLiteral("SELECT uuid, owner FROM quillmark.attempts"));
         QVERIFY(r.ok());
@@ -235,6 +278,8 @@ private slots:
                                        QStringLiteral("UPDATE quillmark.attempts SET owner = current_user"),
                                        QStringLiteral("DELETE FROM quillmark.attempts"),
                                        QStringLiteral("DELETE FROM quillmark.answers"),
+                                       QStringLiteral("UPDATE quillmark.readiness_runs SET rights = '1'"),
+                                       QStringLiteral("DELETE FROM quillmark.readiness_runs"),
                                        QStringLiteral("TRUNCATE quillmark.attempts CASCADE"),
                                        QStringLiteral("ALTER TABLE quillmark.attempts DISABLE ROW LEVEL SECURITY")}) {
                 r = who->exec(sql);
@@ -261,17 +306,20 @@ private slots:
         QCOMPARE(tool({"add-candidate", uri, "bob", "--password-stdin"}, "bob-pass\n").exitCode, 0);
 
         // Clean slate for the report.
-        QVERIFY(admin.run(QStringLiteral("TRUNCATE quillmark.attempts, quillmark.answers, quillmark.category_results"), {}, &error));
+        QVERIFY(admin.run(QStringLiteral("TRUNCATE quillmark.attempts, quillmark.answers, quillmark.category_results, "
+                                          "quillmark.readiness_runs"), {}, &error));
     }
 
     // Worked out by hand:
     // ann: exam 1 scored 880 (15 days ago), 700 (10), 820 (3); a retake of 950
-    // (2) and an exam 2 not finished (1) count toward neither last nor best.
-    //   Networking: 3 of 4 (10 days) + 4 of 4 (3) + 2 of 2 in the retake = 9 of 10, 90 %, ready.
-    //   Security: 0 of 2 (10 days) + 1 of 1 counted (3 days; one answer shown) = 1 of 3, 33 %;
-    //   the exam not finished adds none.
+    // (2) and an exam 2 not finished (1) count toward neither last nor best,
+    // nor toward readiness.
+    //   Networking: 14 of 16 (10 days) + 4 of 4 (3) = 18 of 20, 90 %, ready
+    //   (with the retake's 0 of 6 it would be 69 %).
+    //   Security: 0 of 2 (10 days) + 1 of 1 counted (3 days; one answer shown)
+    //   = 1 of 3, 33 %, too few to judge.
     // bob: exam 1 scored 300 (20 days ago) and 900 (4): Networking 30 wrong, then
-    //   50 right: the last 50 are all right, 100 %; Security 4 of 4.
+    //   50 right: the last 50 are all right, 100 %; Security 4 of 4, too few.
     void reportAgainstAFixture()
     {
         PgConnection admin;
@@ -279,13 +327,13 @@ private slots:
         QVERIFY(server.admin(admin, &error));
         addAttempt(admin, "ann", 1, 880, 15);
         QString a = addAttempt(admin, "ann", 1, 700, 10);
-        addAnswers(admin, a, "ann", 0, 4, 3);
+        addAnswers(admin, a, "ann", 0, 16, 14);
         addAnswers(admin, a, "ann", 1, 2, 0);
         a = addAttempt(admin, "ann", 1, 820, 3);
         addAnswers(admin, a, "ann", 0, 4, 4);
         addAnswers(admin, a, "ann", 1, 2, 2, 1);
         a = addAttempt(admin, "ann", 1, 950, 2, true, true);
-        addAnswers(admin, a, "ann", 0, 2, 2);
+        addAnswers(admin, a, "ann", 0, 6, 0);
         a = addAttempt(admin, "ann", 2, 0, 1, false);
         addAnswers(admin, a, "ann", 1, 2, 2);
         a = addAttempt(admin, "bob", 1, 300, 20);
@@ -309,10 +357,10 @@ private slots:
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
         const QStringList lines = out.split('\n');
-        QVERIFY2(lines[0].startsWith("Login  Name  Edition  Attempts  Exam 1 last/best  Ready    C1    C2  Days idle"),
-                 qPrintable(lines[0]));
-        QCOMPARE(lines[1].simplified(), QStringLiteral("bob BOB full 2 900/900 2/2 100* 100* 4"));
-        QCOMPARE(lines[2].simplified(), QStringLiteral("ann ANN full 5 820/880 1/2 90* 33 1"));
+        QCOMPARE(lines[0].simplified(), QStringLiteral("Login Name Edition Attempts Exam 1 last/best Ready C1 C2 Days idle"));
+        QCOMPARE(lines[1].simplified(), QStringLiteral("bob BOB full 2 900/900 1/2 100* (100) 4"));
+        QCOMPARE(lines[2].simplified(), QStringLiteral("ann ANN full 5 820/880 1/2 90* (33) 1"));
+        QVERIFY2(out.contains(QLatin1String("in brackets, fewer than 20 answers: too few to judge")), qPrintable(out));
         QVERIFY(out.contains(QLatin1String("C1  Networking\nC2  Security\n")));
 
         QFile file(csv);
@@ -322,10 +370,13 @@ private slots:
         const QStringList rows = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0], QStringLiteral("Login,Name,Edition,Attempts,Exam 1 last,Exam 1 best,Ready categories,"
-                                         "Networking (%),Networking answers,Security (%),Security answers,"
+                                         "Networking (%),Networking answers,Networking verdict,Security (%),"
+                                         "Security answers,Security verdict,"
                                          "Last activity (UTC),Days idle"));
-        QVERIFY2(rows[1].startsWith(QStringLiteral("bob,BOB,full,2,900,900,2,100,50,100,4,")), qPrintable(rows[1]));
-        QVERIFY2(rows[2].startsWith(QStringLiteral("ann,ANN,full,5,820,880,1,90,10,33,3,")), qPrintable(rows[2]));
+        QVERIFY2(rows[1].startsWith(QStringLiteral("bob,BOB,full,2,900,900,1,100,50,ready,100,4,too few answers,")),
+                 qPrintable(rows[1]));
+        QVERIFY2(rows[2].startsWith(QStringLiteral("ann,ANN,full,5,820,880,1,90,20,ready,33,3,too few answers,")),
+                 qPrintable(rows[2]));
         QVERIFY(rows[2].endsWith(QStringLiteral(",1")));
     }
 };
