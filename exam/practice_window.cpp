@@ -269,20 +269,33 @@ QStringList frmPractice::chosenObjectives() const
     return keys;
 }
 
-QList<practice::PoolQuestion> frmPractice::pool() const
+QList<practice::PoolQuestion> frmPractice::pool(QString *clash) const
 {
     const QList<int> exams = chosenExams();
     const QStringList keys = chosenObjectives();
     const QSet<QString> objectives(keys.cbegin(), keys.cend());
-    // The practice sheet holds each ID once; banks number their questions
-    // apart (1001.., 2001..), and should two share one the first is taken.
+    // A session holds each ID once: banks number their questions apart
+    // (1001.., 2001..). Exams that number theirs alike (a bank built from
+    // imports, 1.. in each) cannot be practised together.
     QList<practice::PoolQuestion> result;
-    QSet<int> ids;
-    for (const practice::PoolQuestion &question : m_questions)
-        if (exams.contains(question.exam) && objectives.contains(question.objective) && !ids.contains(question.id)) {
-            ids.insert(question.id);
-            result << question;
+    QHash<int, int> examOf;
+    for (const practice::PoolQuestion &question : m_questions) {
+        if (!exams.contains(question.exam))
+            continue;
+        const auto found = examOf.constFind(question.id);
+        if (found != examOf.constEnd() && *found != question.exam) {
+            if (clash)
+                *clash = QStringLiteral("Exam #%1 and Exam #%2 number their questions alike (both have a question %3), "
+                                        "so they cannot be practised together. Choose one of them.")
+                             .arg(std::min(*found, question.exam))
+                             .arg(std::max(*found, question.exam))
+                             .arg(question.id);
+            return {};
         }
+        examOf.insert(question.id, question.exam);
+        if (objectives.contains(question.objective))
+            result << question;
+    }
     return result;
 }
 
@@ -311,7 +324,8 @@ void frmPractice::showCounts()
     }
     m_filling = false;
 
-    const int available = int(pool().size());
+    QString clash;
+    const int available = int(pool(&clash).size());
     m_filling = true;
     m_count->setRange(1, std::max(1, available));
     m_count->setValue(std::clamp(m_wanted, 1, std::max(1, available)));
@@ -321,6 +335,8 @@ void frmPractice::showCounts()
     QString reason;
     if (exams.isEmpty())
         reason = QStringLiteral("Choose at least one exam.");
+    else if (!clash.isEmpty())
+        reason = clash;
     else if (chosenObjectives().isEmpty())
         reason = QStringLiteral("Tick at least one objective.");
     else if (available == 0)

@@ -41,7 +41,9 @@ private:
 
     QList<int> chosenExams() const;
     QStringList chosenObjectives() const;
-    QList<quizdesk::practice::PoolQuestion> pool() const;
+    // The questions of the chosen exams and objectives; none, with `clash`
+    // set, when two chosen exams give one ID to different questions.
+    QList<quizdesk::practice::PoolQuestion> pool(QString *clash = nullptr) const;
     void start();
 
     QLineEdit *m_name = nullptr;

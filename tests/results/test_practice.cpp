@@ -8,9 +8,11 @@
 #include "exam/session_checkpoint.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -29,6 +31,7 @@ private slots:
     void studySessionFromTheTickedObjectives();
     void studyLocksSurviveAResume();
     void examModeWithoutATimeLimit();
+    void eachExamsQuestionInEveryWindow();
     void badChoicesAreTold();
 };
 
@@ -85,6 +88,16 @@ ui::FormBase *startStudySession(int count)
     practice->findChild<QRadioButton *>(QStringLiteral("optStudyMode"))->setChecked(true);
     click(practice, "cmdStart");
     return visibleWindow("Form211");
+}
+
+QString shownText(ui::FormBase *window, const char *name)
+{
+    QWidget *control = window->findChild<QWidget *>(QString::fromUtf8(name));
+    if (auto *line = qobject_cast<QLineEdit *>(control))
+        return line->text();
+    if (auto *box = qobject_cast<QPlainTextEdit *>(control))
+        return box->toPlainText();
+    return {};
 }
 
 } // namespace
@@ -259,6 +272,85 @@ void PracticeTest::examModeWithoutATimeLimit()
     QVERIFY(recordedAttempts().last().practice.startsWith(QStringLiteral("mode=exam;")));
 }
 
+// A pool over every exam of the edition, its IDs side by side in one session:
+// the show-answer window shows each question's own text and key, the
+// exhibit window its own picture and description, whichever exam it is of.
+void PracticeTest::eachExamsQuestionInEveryWindow()
+{
+    FixtureBank fixture(3);
+    const std::span<const int> exams = currentEdition().examsOffered;
+    for (int exam : exams) {
+        // Exam n: questions n001 (with exhibit n.png, n0 pixels wide) and n002 (two choices keyed).
+        const QString picture = QStringLiteral("%1.png").arg(exam);
+        fixture.addQuestions(exam, {{exam * 1000 + 1, 0, QStringLiteral("single_answer"), {exam}, picture},
+                                    {exam * 1000 + 2, 1, QStringLiteral("multiple_answer"), {exam, 4}, {}}});
+        fixture.addPicture(picture, exam * 10, 20);
+        fixture.exec(QStringLiteral("INSERT INTO exhibit_text VALUES ('%1', 'The picture of exam %2')").arg(picture).arg(exam));
+    }
+    fixture.addSyllabus();
+    DialogRecorder dialogs;
+    ui::FormBase *practice = openPractice();
+    click(practice, "cmdAll");
+    const int count = int(exams.size()) * 2;
+    practice->findChild<QSpinBox *>(QStringLiteral("spnCount"))->setValue(count);
+    click(practice, "cmdStart");
+    ui::FormBase *exam = visibleWindow("Form211");
+    QVERIFY(exam);
+
+    QSet<int> seen;
+    for (int n = 0; n < count; ++n, click(exam, "CmdNextQ")) {
+        const int id = questionOnScreen(exam), of = id / 1000;
+        seen.insert(id);
+        const QList<QVariant> key = fixture.rows(QStringLiteral("SELECT correctanswer1, correctanswer2, correctanswer3, "
+                                                                "correctanswer4 FROM IIS_Exam%1%1 WHERE ID = %2")
+                                                     .arg(of)
+                                                     .arg(id))
+                                        .value(0);
+        QCOMPARE(key.size(), 4);
+        click(exam, "Command1");
+        ui::FormBase *answer = visibleWindow("Form5");
+        QVERIFY(answer);
+        QCOMPARE(shownText(answer, "text2_1"), QString::number(id));
+        QCOMPARE(shownText(answer, "text2_0"), QStringLiteral("Question %1?").arg(id));
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(answer->findChild<QCheckBox *>(QStringLiteral("Check%1").arg(k + 1))->isChecked(), key[k].toInt() != 0);
+        click(answer, "cmdEnd");
+        settle();
+        QVERIFY(exam->isVisible());
+        QCOMPARE(questionOnScreen(exam), id);
+
+        if (id % 1000 != 1) {
+            exam->findChild<QCheckBox *>(QStringLiteral("Check4"))->click(); // one of the two it asks for
+            continue;
+        }
+        auto *exhibitButton = exam->findChild<QWidget *>(QStringLiteral("Picture1"));
+        QVERIFY(exhibitButton->isVisible());
+        QTest::mouseClick(exhibitButton, Qt::LeftButton);
+        ui::FormBase *exhibit = visibleWindow("Form2C");
+        QVERIFY(exhibit);
+        QCOMPARE(exhibit->findChild<QLabel *>(QStringLiteral("Picture1"))->pixmap().size(), QSize(of * 10, 20));
+        QCOMPARE(shownText(exhibit, "txtExhibitText"), QStringLiteral("The picture of exam %1").arg(of));
+        click(exhibit, "Command1");
+        settle();
+        QVERIFY(exam->isVisible());
+        QCOMPARE(questionOnScreen(exam), id);
+    }
+    QCOMPARE(seen.size(), count); // every question of every exam was asked and looked at
+
+    // The overview judges each exam's two-choice question by its own key: one tick is incomplete.
+    click(exam, "cmdOverview");
+    ui::FormBase *overview = visibleWindow("frmOverview");
+    QVERIFY(overview);
+    const QAbstractItemModel *rows = overview->findChild<QTableView *>(QStringLiteral("grdQuestions"))->model();
+    QCOMPARE(rows->rowCount(), count);
+    int incomplete = 0;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        for (int column = 0; column < rows->columnCount(); ++column)
+            incomplete += rows->index(row, column).data().toString() == QStringLiteral("Incomplete");
+    QCOMPARE(incomplete, int(exams.size()));
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
 // Nothing that cannot be drawn starts; a bank without a syllabus is told.
 void PracticeTest::badChoicesAreTold()
 {
@@ -280,6 +372,25 @@ void PracticeTest::badChoicesAreTold()
         click(practice, "cmdCancel");
         QVERIFY(!visibleWindow("frmPractice"));
         QVERIFY(dialogs.messages.isEmpty());
+    }
+    if (fullEdition()) { // exams that number their questions alike are practised one at a time
+        resetProgram();
+        FixtureBank fixture(3);
+        fixture.addSimpleQuestions(1, 65);
+        fixture.addSimpleQuestions(2, 65);
+        fixture.addSyllabus();
+        DialogRecorder dialogs;
+        ui::FormBase *practice = openPractice();
+        tick(practice, QStringLiteral("c0.o1"));
+        auto *start = practice->findChild<QPushButton *>(QStringLiteral("cmdStart"));
+        QVERIFY(!start->isEnabled());
+        QVERIFY2(labelText(practice, "lblReason").startsWith(QStringLiteral("Exam #1 and Exam #2 number their questions "
+                                                                            "alike (both have a question 1)")),
+                 qPrintable(labelText(practice, "lblReason")));
+        practice->findChild<QCheckBox *>(QStringLiteral("chkExam2"))->setChecked(false);
+        QVERIFY(start->isEnabled());
+        QCOMPARE(practice->findChild<QSpinBox *>(QStringLiteral("spnCount"))->maximum(), 11); // odd IDs of category 0
+        click(practice, "cmdCancel");
     }
     resetProgram();
     FixtureBank fixture(3);
