@@ -1181,7 +1181,11 @@ void ProgressWindow::retake(RetakeKind kind)
     if (answer != platform::Answer::Yes)
         return;
     // The exam may have started while the question was open.
-    if (QString busy; !examSession().prepareRetake({exam, choice.questionIds, choice.minutes}, choice.candidate, &busy)) {
+    RetakePlan plan;
+    plan.exam = exam;
+    plan.questionIds = choice.questionIds;
+    plan.minutes = choice.minutes;
+    if (QString busy; !examSession().prepareRetake(plan, choice.candidate, &busy)) {
         tell(busy, false);
         return;
     }

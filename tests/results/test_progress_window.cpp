@@ -265,7 +265,7 @@ void ProgressWindowTest::objectivesUnfoldUnderTheirCategory()
     FixtureBank fixture(2);
     std::vector<FixtureQuestion> questions;
     for (int id = 1; id <= 40; ++id)
-        questions.push_back({id, 0});
+        questions.push_back({id, 0, QStringLiteral("single_answer"), {1}, {}});
     fixture.addQuestions(1, questions);
     fixture.addSyllabus(3); // c0.o0: IDs 3, 6, ...; c0.o1: 1, 4, ...; c0.o2: 2, 5, ...
     QList<history::AnswerRecord> answers;
@@ -296,6 +296,20 @@ void ProgressWindowTest::objectivesUnfoldUnderTheirCategory()
     }
     unfold->click();
     QVERIFY(!progress->findChild<QProgressBar *>(QStringLiteral("barReadiness_c0.o0"))->isVisible());
+
+    // Twenty more answers on each: now judged, c0.o2 below the line.
+    QList<history::AnswerRecord> more;
+    for (int round = 0; round < 2; ++round)
+        for (int id = 1; id <= 40; ++id)
+            more << answer(int(more.size()) + 1, id, 0, id % 3 != 2);
+    addToHistory({attempt(1, "2026-03-03T10:00:00Z", 900, more)});
+    ui::windows().discard(QStringLiteral("frmProgress"));
+    progress = openProgress();
+    progress->findChild<QToolButton *>(QStringLiteral("cmdObjectives_0"))->click();
+    QCOMPARE(labelText(progress, "lblReadiness_c0.o0"), QStringLiteral("ready"));
+    QCOMPARE(labelText(progress, "lblAnswers_c0.o0"), QStringLiteral("39 of 39"));
+    QCOMPARE(labelText(progress, "lblReadiness_c0.o2"), QStringLiteral("not yet"));
+    QCOMPARE(labelText(progress, "lblAnswers_c0.o2"), QStringLiteral("7 of 39"));
 }
 
 void ProgressWindowTest::summaryLeadsWithTheLastUnaidedExams_data()
