@@ -160,8 +160,9 @@ QLayout *frmPractice::setupChoices()
 
     m_focus = named(new QCheckBox(QStringLiteral("&Focus on what I need")), "chkFocus");
     m_focus->setChecked(true);
-    m_focus->setToolTip(QStringLiteral("Questions you missed come back first, and again after 1, 2, 4, 8 and 16 days "
-                                       "while you answer them right; then questions you have not seen yet"));
+    m_focus->setToolTip(QStringLiteral("A question you missed is due again the next day, one you keep answering right "
+                                       "after 2, 4, 8 and then 16 days. Due questions come first, then questions you "
+                                       "have not seen yet"));
     form->addRow(QString(), m_focus);
     return form;
 }
