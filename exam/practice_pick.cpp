@@ -52,10 +52,9 @@ struct Rank {
     auto operator<=>(const Rank &) const = default;
 };
 
-Rank rankOf(int id, qsizetype shuffled, const QHash<int, QuestionBox> &boxes, const DueLine &due)
+Rank rankOf(const QuestionBox *found, qsizetype shuffled, const DueLine &due)
 {
-    const auto found = boxes.constFind(id);
-    if (found == boxes.constEnd() || found->box <= 0)
+    if (!found || found->box <= 0)
         return {1, 0, 0, shuffled};
     const qint64 last = found->lastAnswered.toMSecsSinceEpoch();
     if (due.isDue(*found))
@@ -79,6 +78,16 @@ bool isDue(const QuestionBox &box, const QDateTime &now) { return DueLine(now).i
 QList<int> pickQuestions(const QList<int> &pool, const QHash<int, QuestionBox> &boxes, int count, bool focus,
                          const QDateTime &now, platform::RandomSource &random)
 {
+    const auto boxOf = [&boxes](int id) -> const QuestionBox * {
+        const auto found = boxes.constFind(id);
+        return found == boxes.constEnd() ? nullptr : &*found;
+    };
+    return pickQuestions(pool, boxOf, count, focus, now, random);
+}
+
+QList<int> pickQuestions(const QList<int> &pool, const std::function<const QuestionBox *(int id)> &boxOf, int count,
+                         bool focus, const QDateTime &now, platform::RandomSource &random)
+{
     QList<int> ids = pool;
     random.seedFromClock();
     shuffle(ids, random); // ties fall in random order
@@ -89,7 +98,7 @@ QList<int> pickQuestions(const QList<int> &pool, const QHash<int, QuestionBox> &
         std::vector<std::pair<Rank, int>> ranked;
         ranked.reserve(size_t(ids.size()));
         for (qsizetype i = 0; i < ids.size(); ++i)
-            ranked.emplace_back(rankOf(ids[i], i, boxes, due), ids[i]);
+            ranked.emplace_back(rankOf(boxOf(ids[i]), i, due), ids[i]);
         std::partial_sort(ranked.begin(), ranked.begin() + taken, ranked.end(),
                           [](const auto &a, const auto &b) { return a.first < b.first; });
         for (qsizetype i = 0; i < taken; ++i)

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QList>
 
+#include <functional>
+
 namespace quizdesk::platform {
 class RandomSource;
 }
@@ -34,5 +36,9 @@ bool isDue(const QuestionBox &box, const QDateTime &now);
 // they are asked.
 QList<int> pickQuestions(const QList<int> &pool, const QHash<int, QuestionBox> &boxes, int count, bool focus,
                          const QDateTime &now, platform::RandomSource &random);
+// The same, with each question's box found by `boxOf` (null or box 0: never
+// answered).
+QList<int> pickQuestions(const QList<int> &pool, const std::function<const QuestionBox *(int id)> &boxOf, int count,
+                         bool focus, const QDateTime &now, platform::RandomSource &random);
 
 } // namespace quizdesk::practice

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <algorithm>
+#include <vector>
+
 namespace quizdesk::practice {
 
 namespace {
@@ -81,17 +84,45 @@ QList<PoolQuestion> chooseSession(const QList<PoolQuestion> &pool, int count, bo
                                   platform::RandomSource &random, QString *error)
 {
     error->clear();
-    QHash<int, QuestionBox> boxes;
+    if (pool.isEmpty())
+        return {};
+    // Each pool question's box: in a table indexed by ID when the pool's IDs
+    // lie close together, as a bank numbers them (1001.., 2001..), which
+    // costs far less than a hash over 100,000 questions; else in a hash.
+    const auto [lowest, highest] = std::minmax_element(pool.cbegin(), pool.cend(), [](const auto &a, const auto &b) {
+        return a.id < b.id;
+    });
+    const int low = lowest->id;
+    const qint64 span = qint64(highest->id) - low + 1;
+    const bool dense = span <= 4 * qint64(pool.size()) + 4096;
+    std::vector<QuestionBox> table(dense ? size_t(span) : 0);
+    QHash<int, QuestionBox> hashed;
     if (focus && QFileInfo::exists(historyFile)) {
         history::HistoryStore store(historyFile);
-        if (store.open(error))
-            boxes = store.questionBoxes(edition, candidate, error, pool.size());
+        if (!dense)
+            hashed.reserve(pool.size());
+        const auto keep = [&](int id, const QuestionBox &box) {
+            if (!dense)
+                hashed.insert(id, box);
+            else if (id >= low && qint64(id) - low < span)
+                table[size_t(id - low)] = box;
+        };
+        if (store.open(error) && !store.readQuestionBoxes(edition, candidate, keep, error)) {
+            std::fill(table.begin(), table.end(), QuestionBox{}); // what was read before the failure is not trusted
+            hashed.clear();
+        }
     }
+    const auto boxOf = [&](int id) -> const QuestionBox * {
+        if (dense)
+            return &table[size_t(id - low)];
+        const auto found = hashed.constFind(id);
+        return found == hashed.constEnd() ? nullptr : &*found;
+    };
     QList<int> ids;
     ids.reserve(pool.size());
     for (const PoolQuestion &question : pool)
         ids << question.id;
-    const QList<int> picked = pickQuestions(ids, boxes, count, focus, now, random);
+    const QList<int> picked = pickQuestions(ids, boxOf, count, focus, now, random);
     QHash<int, qsizetype> order; // the few picked, not the whole pool
     for (qsizetype i = 0; i < picked.size(); ++i)
         order.insert(picked[i], i);

@@ -566,14 +566,23 @@ QDateTime boxTime(const unsigned char *text, int size)
 
 } // namespace
 
+QHash<int, practice::QuestionBox> HistoryStore::questionBoxes(const QString &edition, const QString &candidate,
+                                                               QString *error)
+{
+    QHash<int, practice::QuestionBox> result;
+    if (!readQuestionBoxes(
+            edition, candidate, [&result](int id, const practice::QuestionBox &box) { result.insert(id, box); }, error))
+        result.clear();
+    return result;
+}
+
 // Read straight through the driver's SQLite handle: the pick reads every box
 // of the candidate (100,000 and more for a large bank), and a row through
 // QSqlQuery costs several times its read. The table is scanned in its stored
 // order, which reads its pages once each, rather than through its key.
-QHash<int, practice::QuestionBox> HistoryStore::questionBoxes(const QString &edition, const QString &candidate,
-                                                               QString *error, qsizetype expected)
+bool HistoryStore::readQuestionBoxes(const QString &edition, const QString &candidate,
+                                     const std::function<void(int, const practice::QuestionBox &)> &take, QString *error)
 {
-    QHash<int, practice::QuestionBox> result;
     const QString what = QStringLiteral("The progress history could not be read");
     const QVariant handle = QSqlDatabase::database(m_connectionName, false).driver()->handle();
     sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
@@ -581,9 +590,8 @@ QHash<int, practice::QuestionBox> HistoryStore::questionBoxes(const QString &edi
                       : nullptr;
     if (!db) {
         *error = failure(what, QStringLiteral("the history is not open"));
-        return result;
+        return false;
     }
-    result.reserve(expected);
     sqlite3_stmt *statement = nullptr;
     const char sql[] = "SELECT question_id, box, last_answered FROM question_boxes NOT INDEXED "
                        "WHERE edition = ?1 AND candidate = ?2";
@@ -594,17 +602,16 @@ QHash<int, practice::QuestionBox> HistoryStore::questionBoxes(const QString &edi
     if (code == SQLITE_OK)
         code = sqlite3_bind_text(statement, 2, candidateText.constData(), int(candidateText.size()), SQLITE_STATIC);
     while (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW) {
-        result.insert(sqlite3_column_int(statement, 0),
-                      {sqlite3_column_int(statement, 1),
-                       boxTime(sqlite3_column_text(statement, 2), sqlite3_column_bytes(statement, 2))});
+        take(sqlite3_column_int(statement, 0),
+             {sqlite3_column_int(statement, 1),
+              boxTime(sqlite3_column_text(statement, 2), sqlite3_column_bytes(statement, 2))});
         code = SQLITE_OK;
     }
-    if (code != SQLITE_DONE) {
+    const bool read = code == SQLITE_DONE;
+    if (!read)
         *error = failure(what, QString::fromUtf8(sqlite3_errmsg(db)));
-        result.clear();
-    }
     sqlite3_finalize(statement);
-    return result;
+    return read;
 }
 
 bool HistoryStore::addAttempt(AttemptRecord &record, QString *error, Origin origin)

@@ -188,10 +188,12 @@ public:
     QString latestCandidate(const QString &edition, QString *error);
 
     // Each question's box for the practice pick, of one candidate.
-    // `expected`: about how many there may be (the pool's size), so that the
-    // table is made large enough at once.
-    QHash<int, practice::QuestionBox> questionBoxes(const QString &edition, const QString &candidate, QString *error,
-                                                    qsizetype expected = 0);
+    QHash<int, practice::QuestionBox> questionBoxes(const QString &edition, const QString &candidate, QString *error);
+    // The same, handed to `take` one at a time as they are read, so that the
+    // caller keeps them as suits it. False with `error` set on failure.
+    bool readQuestionBoxes(const QString &edition, const QString &candidate,
+                           const std::function<void(int questionId, const practice::QuestionBox &box)> &take,
+                           QString *error);
 
     // Removes every attempt of `edition`, and what was kept of them.
     bool deleteHistory(const QString &edition, QString *error);

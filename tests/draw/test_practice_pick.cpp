@@ -1,7 +1,10 @@
 #include "exam/practice_pick.h"
+#include "exam/practice_session.h"
 #include "platform/random_source.h"
+#include "results/history_store.h"
 #include "support/recorders.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -41,6 +44,8 @@ private slots:
     void daysAreCalendarDays();
     void dueQuestionsComeFirstThenNewThenTheRest();
     void focusOffIsAUniformDraw();
+    void sessionReadsTheBoxesOfAnyIds_data();
+    void sessionReadsTheBoxesOfAnyIds();
 };
 
 void PracticePickTest::boxesMoveWithEachAnswer_data()
@@ -143,6 +148,50 @@ void PracticePickTest::focusOffIsAUniformDraw()
     for (int id : pool)
         QVERIFY2(std::abs(counts.value(id) - expected) < 5 * sigma,
                  qPrintable(QStringLiteral("question %1 drawn %2 times").arg(id).arg(counts.value(id))));
+}
+
+// Start's choice from the history file: the boxes reach the pick whether the
+// pool's IDs lie close together (kept in a table by ID) or far apart (in a hash).
+void PracticePickTest::sessionReadsTheBoxesOfAnyIds_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("close together") << 1;
+    QTest::newRow("far apart") << 100000;
+}
+
+void PracticePickTest::sessionReadsTheBoxesOfAnyIds()
+{
+    QFETCH(int, step);
+    QList<practice::PoolQuestion> pool;
+    for (int k = 0; k < 6; ++k)
+        pool.append({5 + k * step, 1, QStringLiteral("c0.o0")});
+    const int missed = pool[3].id, known = pool[0].id;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("history.sqlite"));
+    QString error;
+    {
+        history::HistoryStore store(file);
+        QVERIFY2(store.open(&error), qPrintable(error));
+        history::AttemptRecord attempt;
+        attempt.edition = QStringLiteral("full");
+        attempt.exam = 4;
+        attempt.candidate = QStringLiteral("Ann");
+        attempt.practice = QStringLiteral("mode=exam;exams=1;objectives=c0.o0;focus=on");
+        attempt.ended = kNow.addDays(-3);
+        attempt.started = attempt.ended.addSecs(-600);
+        attempt.questionCount = 2;
+        attempt.answers = {{1, missed, 0, {2}, false}, {2, known, 0, {1}, true}};
+        QVERIFY2(store.addAttempt(attempt, &error), qPrintable(error));
+    }
+    for (quint32 seed = 1; seed <= 5; ++seed) {
+        SeededRandom random(seed);
+        const QList<practice::PoolQuestion> chosen =
+            chooseSession(pool, 6, true, file, QStringLiteral("full"), QStringLiteral("Ann"), kNow, random, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(chosen.size(), 6);
+        QCOMPARE(chosen.first().id, missed); // due in box 1
+        QCOMPARE(chosen[1].id, known); // box 2, three days: due after the box 1 question
+    }
 }
 
 QTEST_GUILESS_MAIN(PracticePickTest)
