@@ -24,6 +24,10 @@ QString noKeyring(const QString &detail)
 
 } // namespace
 
+// Here rather than beside the settings: the settings are read at start,
+// before the class code is loaded.
+QString keyringKey(const ServerSettings &s) { return QStringLiteral("%1@%2").arg(s.user, s.where()); }
+
 void readPassword(const ServerSettings &settings, QObject *context,
                   std::function<void(const QString &, const QString &)> done)
 {

@@ -66,6 +66,4 @@ bool disconnectClassSettings(QString *error)
     return true;
 }
 
-QString keyringKey(const ServerSettings &s) { return QStringLiteral("%1@%2").arg(s.user, s.where()); }
-
 } // namespace quizdesk::classroom

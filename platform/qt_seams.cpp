@@ -1,5 +1,6 @@
 #include "platform/desktop.h"
 #include "platform/message_box.h"
+#include "platform/on_demand.h"
 #include "platform/printer.h"
 
 #include "build_settings.h"
@@ -10,12 +11,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QProcess>
-
-#include <cups/cups.h>
 
 namespace quizdesk::platform {
 
@@ -72,61 +68,20 @@ public:
     }
 };
 
-// Why the print queue will not print a job now, in words; empty when it
-// takes jobs. Qt hands a job to the queue and reports success whatever the
-// queue then does with it, so the queue is asked first.
-QString queueRefusal(const QString &printerName)
-{
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.toLocal8Bit().constData(), nullptr);
-    if (!dest)
-        return {};
-    const auto option = [dest](const char *name) {
-        return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
-    };
-    QString refusal;
-    if (option("printer-is-accepting-jobs") == QLatin1String("false"))
-        refusal = QStringLiteral("The printer %1 is not accepting print jobs, so nothing was printed. "
-                                 "Let it accept jobs again in the system's printer settings and try again.")
-                      .arg(printerName);
-    else if (option("printer-state").toInt() == IPP_PSTATE_STOPPED)
-        refusal = QStringLiteral("The printer %1 is stopped, so nothing was printed. "
-                                 "Resume it in the system's printer settings and try again.")
-                      .arg(printerName);
-    cupsFreeDests(1, dest);
-    return refusal;
-}
-
+// Printing is a module loaded on the first print (platform/print_module.cpp):
+// the start does without Qt Print Support and CUPS.
 class QtPrinter final : public Printer {
 public:
     bool printImage(const QImage &image, const QString &jobName, QString *error) override
     {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) {
-            *error = QStringLiteral("No printer is installed. Add a printer in the system's printer settings and try again.");
+        using PrintImage = bool (*)(const QImage &, const QString &, QString *);
+        QString failure;
+        const auto print = reinterpret_cast<PrintImage>(onDemandEntry(OnDemand::Printing, "quizdesk_print_image", &failure));
+        if (!print) {
+            *error = QStringLiteral("Nothing was printed. %1").arg(failure);
             return false;
         }
-        if (const QString refusal = queueRefusal(info.printerName()); !refusal.isEmpty()) {
-            *error = refusal;
-            return false;
-        }
-        QPrinter printer(info, QPrinter::HighResolution);
-        printer.setDocName(jobName);
-        printer.setPageOrientation(image.width() > image.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-        QPainter painter;
-        if (!painter.begin(&printer)) {
-            *error = QStringLiteral("The printer %1 could not be used.").arg(info.printerName());
-            return false;
-        }
-        const QRect page = painter.viewport();
-        const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-        painter.setViewport(page.x(), page.y(), size.width(), size.height());
-        painter.setWindow(image.rect());
-        painter.drawImage(0, 0, image);
-        if (!painter.end()) {
-            *error = QStringLiteral("Printing on %1 failed.").arg(info.printerName());
-            return false;
-        }
-        return true;
+        return print(image, jobName, error);
     }
 };
 

@@ -2,15 +2,15 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
-#ifdef Q_OS_UNIX
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
-#endif
 
 namespace quizdesk::platform {
 
@@ -20,21 +20,29 @@ constexpr int kAnswerMs = 2000;
 
 // Whether the other end of a connected local socket runs as this user. A
 // copy of the program only answers, and only listens to, its own user's.
-bool peerIsThisUser(const QLocalSocket &socket)
+bool peerIsThisUser(int socket)
 {
 #if defined(Q_OS_LINUX)
     struct ucred peer {};
     socklen_t size = sizeof peer;
-    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
-        && peer.uid == ::geteuid();
-#elif defined(Q_OS_UNIX)
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+#else
     uid_t uid = 0;
     gid_t gid = 0;
-    return ::getpeereid(int(socket.socketDescriptor()), &uid, &gid) == 0 && uid == ::geteuid();
-#else
-    Q_UNUSED(socket);
-    return true; // a named pipe made with UserAccessOption admits its user only
+    return ::getpeereid(socket, &uid, &gid) == 0 && uid == ::geteuid();
 #endif
+}
+
+// The local socket's address; false when the path is too long for one.
+bool socketAddress(const QString &path, sockaddr_un *address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    *address = {};
+    if (name.size() >= int(sizeof address->sun_path))
+        return false;
+    address->sun_family = AF_UNIX;
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
+    return true;
 }
 
 } // namespace
@@ -48,7 +56,14 @@ SingleInstance::SingleInstance(const QString &dataFolder, const QString &name, Q
     m_lock.setStaleLockTime(0);
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (m_listener < 0)
+        return;
+    delete m_notifier;
+    ::close(m_listener);
+    ::unlink(m_listening.constData());
+}
 
 SingleInstance::Result SingleInstance::acquire(QString *error)
 {
@@ -76,18 +91,27 @@ SingleInstance::Result SingleInstance::acquire(QString *error)
     return Result::Unlocked;
 }
 
+// The bring-to-front request is a connection to the running copy's local
+// socket (plain POSIX: the start does without Qt Network). The connection is
+// the request; the line sent is only for the record.
 bool SingleInstance::askRunningCopyToShow()
 {
-    QLocalSocket socket;
-    socket.connectToServer(serverName());
-    if (!socket.waitForConnected(kAnswerMs))
+    sockaddr_un address;
+    if (!socketAddress(serverName(), &address))
         return false;
-    if (!peerIsThisUser(socket))
-        return false; // another user's socket: it is not this user's copy, and hears nothing
-    socket.write("show\n");
-    const bool sent = socket.waitForBytesWritten(kAnswerMs);
-    socket.disconnectFromServer();
-    return sent;
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    // A copy too busy to take the connection at once gets a while to do so.
+    const timeval wait{kAnswerMs / 1000, (kAnswerMs % 1000) * 1000};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    // Another user's socket is not this user's copy, and hears nothing.
+    const bool answered = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+                       && peerIsThisUser(socket);
+    if (answered)
+        (void)::send(socket, "show\n", 5, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(socket);
+    return answered;
 }
 
 // Named after the lock file's absolute path (the same folder, the same name),
@@ -112,26 +136,36 @@ QString SingleInstance::serverName() const
 
 void SingleInstance::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    sockaddr_un address;
+    if (!socketAddress(serverName(), &address))
+        return;
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket < 0)
+        return;
     // Holding the lock, any socket of that name is a dead copy's leftover.
-    QLocalServer::removeServer(serverName());
-    if (!m_server->listen(serverName()))
+    ::unlink(address.sun_path);
+    if (::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(socket, 8) != 0) {
+        ::close(socket);
         return; // later starts still find the lock; they only cannot bring this copy forward
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::takeConnections);
+    }
+    m_listener = socket;
+    m_listening = QByteArray(address.sun_path);
+    m_notifier = new QSocketNotifier(qintptr(socket), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::takeConnections);
 }
 
 // A connection is the whole request; what it sends is not needed.
 void SingleInstance::takeConnections()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        emit showRequested();
+    for (;;) {
+        const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            return; // none left
+        const bool ours = peerIsThisUser(connection);
+        ::close(connection);
+        if (ours)
+            emit showRequested();
     }
 }
 

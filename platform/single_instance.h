@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // One running copy of the program per data folder: every copy works on the
 // same database file, and two would clear each other's marks. A lock file in
@@ -46,7 +46,9 @@ private:
 
     QString m_lockPath;
     QLockFile m_lock;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    QByteArray m_listening; // the socket's path while this copy listens
+    QSocketNotifier *m_notifier = nullptr;
 };
 
 } // namespace quizdesk::platform

@@ -1,10 +1,12 @@
-#include "classroom/class_window.h"
+#include "classroom/class_settings.h"
 #include "exam/exam_resume.h"
 #include "platform/data_location.h"
 #include "platform/message_box.h"
+#include "platform/on_demand.h"
 #include "platform/single_instance.h"
 #include "shell/application_identity.h"
 #include "shell/display_check.h"
+#include "shell/form_base.h"
 #include "shell/installed_files_notice.h"
 #include "shell/window_catalog.h"
 #include "shell/window_registry.h"
@@ -13,10 +15,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <functional>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace platform = quizdesk::platform;
 
@@ -55,6 +62,60 @@ void refuseSecondCopy(const platform::SingleInstance &instance)
     std::fprintf(stderr, "%s\n", qPrintable(text));
     platform::dialogs().message(text, platform::Buttons::Ok, platform::Icon::Information);
 }
+
+// A seat connected to a class server sends the attempts that wait, on a
+// thread of its own. The class code (libpq, the keyring) is a module loaded
+// only then; other seats load it when the Progress window first opens.
+void startClassSending()
+{
+    if (!quizdesk::classroom::loadClassSettings().isComplete())
+        return;
+    QString error;
+    const auto start = platform::onDemandEntry(platform::OnDemand::Progress, "quizdesk_start_class_sending", &error);
+    if (!start) {
+        platform::dialogs().message(
+            QStringLiteral("The attempts of this seat cannot be sent to the class server. %1").arg(error),
+            platform::Buttons::Ok, platform::Icon::Warning);
+        return;
+    }
+    start();
+}
+
+// Runs `then` once `window` is on screen (or after a few seconds, should it
+// never be), so that what it loads does not delay the first picture.
+class WhenOnScreen : public QObject {
+public:
+    WhenOnScreen(QWidget *window, std::function<void()> then)
+        : QObject(QCoreApplication::instance()), m_then(std::move(then))
+    {
+        if (QWindow *handle = window ? window->windowHandle() : nullptr)
+            handle->installEventFilter(this);
+        QTimer::singleShot(kLatestMs, this, &WhenOnScreen::run);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())
+            QTimer::singleShot(0, this, &WhenOnScreen::run);
+        return false;
+    }
+
+private:
+    static constexpr int kLatestMs = 3000;
+
+    void run()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        deleteLater();
+        m_then();
+    }
+
+    std::function<void()> m_then;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -101,9 +162,14 @@ int main(int argc, char *argv[])
     quizdesk::ui::watchInstalledFiles(location);
 
     quizdesk::ui::registerAllWindows(quizdesk::ui::windows());
-    quizdesk::ui::windows().show(QStringLiteral("Form1"));
-    QTimer::singleShot(0, &app, &quizdesk::ui::offerInterruptedExam);
-    // Attempts waiting for the class server go at start, on a thread of their own.
-    QTimer::singleShot(0, &app, &quizdesk::classroom::startClassSending);
+    QWidget *mainWindow = quizdesk::ui::windows().show(QStringLiteral("Form1"));
+    // The rest waits until the main window is on screen: what the start
+    // allocated and freed goes back to the system, a seat of a class sends
+    // what waits, and an exam cut short is offered back over the main window.
+    new WhenOnScreen(mainWindow, [] {
+        malloc_trim(0);
+        startClassSending();
+        quizdesk::ui::offerInterruptedExam();
+    });
     return app.exec();
 }

@@ -125,5 +125,10 @@ stop_program
 start_program
 [ "$(bank_name "$copy")" = "Upgraded bank" ] || fail "the new installed database did not replace the user's copy"
 [ "$(sqlite3 "$copy" "SELECT count(*) FROM tblRandom")" -eq 0 ] || fail "the old draw survived the upgrade"
+# The Progress window comes from its module in the package's private folder.
+xdotool windowactivate --sync "$main"
+press alt+r p
+window '^Progress$' >/dev/null || fail "no Progress window from the installed module: $(cat "$work/program.log")"
 stop_program
-echo "installed program: private copy made, exam drawn into it, upgrade told once mid-exam, copy replaced after it"
+echo "installed program: private copy made, exam drawn into it, upgrade told once mid-exam, copy replaced after it," \
+     "Progress window loaded from its module"

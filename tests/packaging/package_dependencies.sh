@@ -35,6 +35,10 @@ plugins=(platforms/libqxcb.so xcbglintegrations/libqxcb-glx-integration.so image
 # Every file the programs need, with the package that brings it.
 needed=()
 for program in "$work"/root/usr/bin/*; do needed+=("$program"); done
+# The parts the programs load on first use (Progress, printing).
+modules=$(find "$work/root/usr/lib" -path '*/quizdesk/*.so')
+[ "$(wc -w <<< "$modules")" -eq 2 ] || fail "the package holds not both modules: $modules"
+for module in $modules; do needed+=("$module"); done
 for plugin in "${plugins[@]}"; do
   [ -f "$qt_plugins/$plugin" ] || fail "this machine has no $plugin to check"
   needed+=("$(realpath "$qt_plugins/$plugin")")
