@@ -8,13 +8,20 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-quizdesk}
 rounds=${2:-15}
-bin=$root/build/bin
 bare=$root/build/bench/bare_window
+# A copy of bin/ with the modules beside it as in the build, so that the runs
+# leave build/bin as it was (the program switches its database to a
+# write-ahead log and keeps a lock file there, which would go into a package).
+copy=$(mktemp -d)
+xvfb=""
+trap 'rm -rf "$copy"; [ -z "$xvfb" ] || kill $xvfb 2>/dev/null || true' EXIT
+cp -a "$root/build/bin" "$root/build/lib" "$copy/"
+rm -f "$copy"/bin/*.lock "$copy"/bin/history.sqlite*
+bin=$copy/bin
 export DISPLAY=${BENCH_DISPLAY:-:96}
 if ! xdpyinfo >/dev/null 2>&1; then
   Xvfb "$DISPLAY" -screen 0 1280x800x24 >/dev/null 2>&1 &
   xvfb=$!
-  trap 'kill $xvfb 2>/dev/null || true' EXIT
   for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 
