@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 
@@ -53,7 +54,8 @@ public:
                 break;
             }
         }
-        QPixmap pixmap(QStringLiteral(":/icons/%1/%2.png").arg(file).arg(m_name));
+        // Through QImage: QPixmap's own loading would keep it in the pixmap cache.
+        QPixmap pixmap = QPixmap::fromImage(QImage(QStringLiteral(":/icons/%1/%2.png").arg(file).arg(m_name)));
         if (pixmap.width() != side)
             pixmap = pixmap.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         return pixmap; // a window icon is never shown disabled or selected
