@@ -29,8 +29,25 @@ namespace platform = quizdesk::platform;
 
 namespace {
 
+// The window icon: reading its seven sizes for the window system delays the
+// main window's first picture by some milliseconds, so it is set once the
+// main window is on screen, or before a box shown earlier.
+void setIconOnce()
+{
+    static bool set = false;
+    if (set)
+        return;
+    set = true;
+    quizdesk::ui::setApplicationIcon();
+    // Windows made from now on take it; one that exists already is told.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (QWindow *handle = window->windowHandle())
+            handle->setIcon(QGuiApplication::windowIcon());
+}
+
 void showError(const QString &text)
 {
+    setIconOnce();
     platform::dialogs().message(text, platform::Buttons::Ok, platform::Icon::Critical);
 }
 
@@ -60,6 +77,7 @@ void refuseSecondCopy(const platform::SingleInstance &instance)
     const QString text = QStringLiteral("%1 is already running.\nIt holds the lock file %2.")
                              .arg(QStringLiteral(QUIZDESK_TITLE), QDir::toNativeSeparators(instance.lockFilePath()));
     std::fprintf(stderr, "%s\n", qPrintable(text));
+    setIconOnce();
     platform::dialogs().message(text, platform::Buttons::Ok, platform::Icon::Information);
 }
 
@@ -129,7 +147,6 @@ int main(int argc, char *argv[])
     quizdesk::ui::ExitWhenNoDisplay exitWhenNoDisplay;
     QApplication app(argc, argv);
     exitWhenNoDisplay.release();
-    quizdesk::ui::setApplicationIcon();
     // The program ends only through Exit: windows hide and show in turn, and
     // a moment with none visible must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -141,8 +158,10 @@ int main(int argc, char *argv[])
         showError(error);
         return 1;
     }
-    if (const QString warning = platform::makeDataFolderPrivate(location); !warning.isEmpty())
+    if (const QString warning = platform::makeDataFolderPrivate(location); !warning.isEmpty()) {
+        setIconOnce();
         platform::dialogs().message(warning, platform::Buttons::Ok, platform::Icon::Warning);
+    }
     platform::SingleInstance instance(location.dataFolder, QCoreApplication::applicationName());
     switch (instance.acquire(&error)) {
     case platform::SingleInstance::Result::AlreadyRunning:
@@ -163,10 +182,12 @@ int main(int argc, char *argv[])
 
     quizdesk::ui::registerAllWindows(quizdesk::ui::windows());
     QWidget *mainWindow = quizdesk::ui::windows().show(QStringLiteral("Form1"));
-    // The rest waits until the main window is on screen: what the start
-    // allocated and freed goes back to the system, a seat of a class sends
-    // what waits, and an exam cut short is offered back over the main window.
+    // The rest waits until the main window is on screen: the window icon,
+    // what the start allocated and freed goes back to the system, a seat of a
+    // class sends what waits, and an exam cut short is offered back over the
+    // main window.
     new WhenOnScreen(mainWindow, [] {
+        setIconOnce();
         malloc_trim(0);
         startClassSending();
         quizdesk::ui::offerInterruptedExam();

@@ -74,8 +74,12 @@ start_program
 [ "$(mode "$data")" = 700 ] || fail "the data folder is $(mode "$data"), not 700"
 [ "$(mode "$copy")" = 600 ] || fail "the per-user copy is $(mode "$copy"), not 600"
 # The window carries the program's own icon, in the launcher's sizes (xprop
-# reads the property only up to 128 x 128).
-icon_sizes=$(xprop -id "$main" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x [0-9]*).*/\1/p' | sort -n | tr '\n' ' ')
+# reads the property only up to 128 x 128), set once the window is on screen.
+for _ in $(seq 1 50); do
+  icon_sizes=$(xprop -id "$main" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x [0-9]*).*/\1/p' | sort -n | tr '\n' ' ')
+  [ -n "$icon_sizes" ] && break
+  sleep 0.1
+done
 [ "${icon_sizes:0:20}" = "16 24 32 48 64 128 " ] \
   || fail "the main window's icon is not the program's: $icon_sizes"
 
