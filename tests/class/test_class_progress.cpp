@@ -12,6 +12,7 @@
 #include "classroom/class_sender.h"
 #include "classroom/class_sync.h"
 #include "classroom/outbox.h"
+#include "results/progress_window.h"
 
 #include <QAction>
 #include <QProgressBar>
@@ -61,6 +62,8 @@ private slots:
     void initTestCase()
     {
         registerWindowsOnce();
+        // The window this test links, not the module's copy of it.
+        ui::windows().add(QStringLiteral("frmProgress"), [] { return new ProgressWindow; });
         QString why;
         serverRuns = server.start(&why);
         if (!serverRuns) {
