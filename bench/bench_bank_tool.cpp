@@ -5,7 +5,6 @@
 // "long" ones of about 550 (the shipped banks' questions are of that kind).
 // Goals for 100,000 questions on a two-core machine: import of GIFT within
 // 2 s; check and each export within 3 s and 300 MB; every export reads back.
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -150,12 +149,3 @@ BENCHMARK_CAPTURE(BM_BankTool, import_gift, ImportGift)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_BankTool, import_moodle_xml, ImportXml)->Apply(sizes);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -10,7 +10,6 @@
 #include "support/fixture_bank.h"
 #include "history_generator.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -128,12 +127,3 @@ void BM_ProgressWindowReads(benchmark::State &state)
 BENCHMARK(BM_ProgressWindowReads)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

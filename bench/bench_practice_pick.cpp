@@ -6,7 +6,6 @@
 #include "platform/random_source.h"
 #include "results/history_store.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -105,12 +104,3 @@ void BM_ChoosePracticeSession(benchmark::State &state)
 BENCHMARK(BM_ChoosePracticeSession)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

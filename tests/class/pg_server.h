@@ -5,6 +5,7 @@
 // TLS from a certificate authority made for it. Run by an unprivileged user
 // when the test runs as root (initdb refuses root).
 
+#include "classroom/class_schema.h"
 #include "classroom/pg_client.h"
 
 #include <QDir>
@@ -104,6 +105,27 @@ public:
         quizdesk::classroom::PgConnection db;
         return admin(db, error, QStringLiteral("postgres"))
             && db.run(QStringLiteral("CREATE DATABASE %1").arg(db.quoteIdentifier(name)), {}, error);
+    }
+
+    // The database "class" with the class's schema, and a candidate login for
+    // each of `candidates`, whose password is "<login>-pass".
+    bool makeClass(const QStringList &candidates, QString *why)
+    {
+        quizdesk::classroom::PgConnection db;
+        int version = 0;
+        if (!createDatabase(QStringLiteral("class"), why) || !admin(db, why))
+            return false;
+        if (quizdesk::classroom::initSchema(db, &version, why) != quizdesk::classroom::InitOutcome::Created) {
+            if (why->isEmpty())
+                *why = QStringLiteral("the class's schema was not created in a new database");
+            return false;
+        }
+        for (const QString &login : candidates)
+            if (!db.run(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2-pass' IN ROLE quillmark_candidate")
+                            .arg(db.quoteIdentifier(login), login),
+                        {}, why))
+                return false;
+        return true;
     }
 
     // A seat's settings for `user` over loopback TCP.

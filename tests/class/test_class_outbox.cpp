@@ -154,16 +154,7 @@ private slots:
         QString why;
         if (!server.start(&why))
             QSKIP(qPrintable(why));
-        QVERIFY2(server.createDatabase(QStringLiteral("class"), &why), qPrintable(why));
-        PgConnection admin;
-        QVERIFY2(server.admin(admin, &why), qPrintable(why));
-        int version = 0;
-        QCOMPARE(initSchema(admin, &version, &why), InitOutcome::Created);
-        for (const char *login : {"ann", "bob"})
-            QVERIFY2(admin.run(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%1-pass' IN ROLE quillmark_candidate")
-                                   .arg(QLatin1String(login)),
-                               {}, &why),
-                     qPrintable(why));
+        QVERIFY2(server.makeClass({QStringLiteral("ann"), QStringLiteral("bob")}, &why), qPrintable(why));
     }
 
     void recordedAttemptsAreQueuedWithAUuid()

@@ -8,7 +8,6 @@
 #include "../results/history_fixture.h"
 #include "../results/results_fixture.h"
 
-#include "classroom/class_schema.h"
 #include "classroom/class_sender.h"
 #include "classroom/class_sync.h"
 #include "classroom/outbox.h"
@@ -70,12 +69,7 @@ private slots:
             qWarning("No PostgreSQL: %s", qPrintable(why));
             return;
         }
-        QVERIFY2(server.createDatabase(QStringLiteral("class"), &why), qPrintable(why));
-        PgConnection admin;
-        QVERIFY2(server.admin(admin, &why), qPrintable(why));
-        int version = 0;
-        QCOMPARE(initSchema(admin, &version, &why), InitOutcome::Created);
-        QVERIFY(admin.run(QStringLiteral("CREATE ROLE ann LOGIN PASSWORD 'ann-pass' IN ROLE quillmark_candidate"), {}, &why));
+        QVERIFY2(server.makeClass({QStringLiteral("ann")}, &why), qPrintable(why));
     }
 
     void cleanup()

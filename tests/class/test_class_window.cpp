@@ -66,14 +66,8 @@ private slots:
         serverRuns = server.start(&why);
         if (!serverRuns)
             qWarning("No PostgreSQL: %s", qPrintable(why));
-        else {
-            QVERIFY2(server.createDatabase(QStringLiteral("class"), &why), qPrintable(why));
-            PgConnection admin;
-            QVERIFY2(server.admin(admin, &why), qPrintable(why));
-            int version = 0;
-            QCOMPARE(initSchema(admin, &version, &why), InitOutcome::Created);
-            QVERIFY(admin.run(QStringLiteral("CREATE ROLE ann LOGIN PASSWORD 'ann-pass' IN ROLE quillmark_candidate"), {}, &why));
-        }
+        else
+            QVERIFY2(server.makeClass({QStringLiteral("ann")}, &why), qPrintable(why));
     }
 
     void passwordInTheKeyringOrForThisRun()
