@@ -189,16 +189,22 @@ private slots:
         FixtureBank bank;
         addMixedQuestions(bank);
         ui::FormBase *exam = openExam();
-        QList<int> order{currentId(exam)};
-        for (int i = 0; i < 64; ++i) {
-            next(exam);
+        // The first question with an exhibit is the one jumped to; it is
+        // answered on the way, so that its own marks must show there.
+        int target = -1;
+        QList<int> order;
+        for (int i = 0; i < 65; ++i) {
+            if (i > 0)
+                next(exam);
             order << currentId(exam);
+            if (target < 0 && hasExhibit(order.last())) {
+                target = i;
+                clickChoice(exam, isSingle(order.last()) ? QStringLiteral("Option4") : QStringLiteral("Check4"));
+            }
         }
+        QVERIFY(target >= 0 && target < 63);
         const int left = currentId(exam);
         clickChoice(exam, isSingle(left) ? QStringLiteral("Option2") : QStringLiteral("Check2"));
-        int target = 0; // a question with an exhibit, flagged, early in the exam
-        while (!hasExhibit(order[target]))
-            ++target;
         const int id = order[target];
         attemptLog().setFlagged(id, true);
 
@@ -212,6 +218,10 @@ private slots:
         QVERIFY(flagBox(exam)->isChecked());
         QCOMPARE(control(exam, isSingle(id) ? "Option1" : "Check1")->isVisible(), true);
         QCOMPARE(control(exam, isSingle(id) ? "Check1" : "Option1")->isVisible(), false);
+        const QString choice = isSingle(id) ? QStringLiteral("Option%1") : QStringLiteral("Check%1");
+        for (int k = 1; k <= 4; ++k) // its own mark on screen, and in the file
+            QCOMPARE(control<QAbstractButton>(exam, qPrintable(choice.arg(k)))->isChecked(), k == 4);
+        QCOMPARE(marks(bank, id), (QList<int>{0, 0, 0, 1}));
         next(exam);
         QCOMPARE(currentId(exam), order[target + 1]);
         QCOMPARE(questionNumber(exam), QString::number(target + 2));

@@ -7,6 +7,7 @@
 #include "exam/session_checkpoint.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
@@ -59,8 +60,8 @@ QList<QAction *> examAndReviewEntries()
 {
     QList<QAction *> entries;
     ui::FormBase *main = ui::windows().find(QStringLiteral("Form1"));
-    for (const char *name : {"mnuExamsub1", "mnuExamsub2", "mnuExamsub3", "menuFileSubExam1", "menuFileSubExam2",
-                             "menuFileSubExam3"})
+    for (const char *name : {"mnuExamsub1", "mnuExamsub2", "mnuExamsub3", "mnuExamPractice", "menuFileSubExam1",
+                             "menuFileSubExam2", "menuFileSubExam3"})
         entries << main->findChild<QAction *>(QString::fromUtf8(name));
     return entries;
 }
@@ -69,16 +70,20 @@ QList<QAction *> examAndReviewEntries()
 // the running exam's state as it was.
 void expectEveryStartRefused(ui::FormBase *progress, DialogRecorder &dialogs, ui::FormBase *exam)
 {
-    auto *retake = progress->findChild<QPushButton *>(QStringLiteral("cmdRetake"));
-    QVERIFY(!retake->isEnabled());
-    QCOMPARE(retake->toolTip(), kBusy);
-    QTest::mouseClick(retake, Qt::LeftButton);
+    for (const char *name : {"cmdRetake", "cmdRetakeFlagged"}) {
+        auto *retake = progress->findChild<QPushButton *>(QString::fromUtf8(name));
+        QVERIFY2(!retake->isEnabled(), name);
+        QCOMPARE(retake->toolTip(), kBusy);
+        QTest::mouseClick(retake, Qt::LeftButton);
+    }
     for (QAction *entry : examAndReviewEntries()) {
+        QVERIFY(entry);
         dialogs.messages.clear();
         entry->trigger();
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].text, kBusy);
     }
+    QVERIFY(!visibleWindow("frmPractice"));
     QString refusal;
     QVERIFY(!examSession().prepareRetake({2, {3, 4}, 5}, QStringLiteral("Eve"), &refusal));
     QCOMPARE(refusal, kBusy);
@@ -222,6 +227,8 @@ void ExamSessionTest::resumeTakesUpWhereTheExamStood()
     DialogRecorder dialogs;
     ui::windows().show(QStringLiteral("Form1"));
     ui::FormBase *exam = startFromMenu(1, dialogs, QStringLiteral("Bob"));
+    const int flaggedEarlier = questionOnScreen(exam);
+    click(exam, "chkFlag");
     for (int i = 0; i < 3; ++i) {
         choose(exam, questionOnScreen(exam) % 4 + 1);
         click(exam, "CmdNextQ");
@@ -229,6 +236,7 @@ void ExamSessionTest::resumeTakesUpWhereTheExamStood()
     for (int i = 0; i < 75; ++i)
         tick(exam);
     const int onScreen = questionOnScreen(exam);
+    click(exam, "chkFlag");
     const QList<QList<QVariant>> before = marks(fixture, 1);
     QCOMPARE(before.size(), 3);
     cutShort();
@@ -251,6 +259,10 @@ void ExamSessionTest::resumeTakesUpWhereTheExamStood()
     QCOMPARE(questionOnScreen(resumed), onScreen);
     QCOMPARE(labelText(resumed, "LblRec_Count"), QStringLiteral("4"));
     QCOMPARE(marks(fixture, 1), before);
+    // Its flags: the question on screen shows its own, the earlier one is kept.
+    QVERIFY(resumed->findChild<QCheckBox *>(QStringLiteral("chkFlag"))->isChecked());
+    QVERIFY(attemptLog().isFlagged(flaggedEarlier) && attemptLog().isFlagged(onScreen));
+    QCOMPARE(attemptLog().flagged().size(), 2);
     tick(resumed);
     QCOMPARE(labelText(resumed, "lblClock"), QStringLiteral("01:28:44"));
 
