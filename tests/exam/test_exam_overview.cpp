@@ -227,6 +227,35 @@ private slots:
         QCOMPARE(questionNumber(exam), QString::number(target + 2));
     }
 
+    // Enter on a row, or a double-click, goes there as Go to Question does.
+    void enterOrDoubleClickGoesToTheRow_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("double-click") << true;
+    }
+    void enterOrDoubleClickGoesToTheRow()
+    {
+        QFETCH(bool, doubleClick);
+        FixtureBank bank;
+        addMixedQuestions(bank);
+        ui::FormBase *exam = openExam();
+        click(exam, "cmdOverview");
+        auto *table = control<QTableView>(overview(), "grdQuestions");
+        const QModelIndex row = table->model()->index(6, 0);
+        QCOMPARE(row.data().toString(), QStringLiteral("Question 7"));
+        if (doubleClick) {
+            const QPoint at = table->visualRect(row).center();
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            table->selectRow(6);
+            QTest::keyClick(table, Qt::Key_Return);
+        }
+        QVERIFY(!overview()->isVisible());
+        QCOMPARE(questionNumber(exam), QStringLiteral("7"));
+    }
+
     // A jump that cannot store the marks left tells it as a move does.
     void failedStoreOnAJumpIsTold()
     {
