@@ -173,6 +173,13 @@ def main():
         step(speech, "pause", r"The timer is paused\.", "space")
         step(speech, "restart", r"The timer is running\.", "space")
 
+        # The flag, then the overview: its counts as it opens, then a row read
+        # as one line, the question on screen first.
+        step(speech, "Alt+R flags", r"Flag for Review.*checked", "alt+r")
+        step(speech, "overview", r"Exam Overview.*\d+ answered, \d+ incomplete, \d+ not answered, 1 flagged", "alt+o")
+        step(speech, "overview row", r"Question %d\W+Not answered\W+Flagged" % other, "Down", "Up")
+        step(speech, "Escape from the overview", r"Demo Exam", "Escape")
+
         # The end and the score sheet.
         step(speech, "End Exam", r"Your score: \d+ of 1000\. (Sorry, please try again!|Congratulations!)", "alt+e")
 
