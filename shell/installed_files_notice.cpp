@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace quizdesk::ui {
 
@@ -62,9 +63,16 @@ void InstalledFilesNotice::check()
                                 platform::Icon::Information);
 }
 
-void watchInstalledFiles(const platform::DataLocation &location)
-{
-    new InstalledFilesNotice(location, 2000, QCoreApplication::instance());
+namespace {
+QPointer<InstalledFilesNotice> programNotice;
 }
+
+void watchInstalledFiles(const platform::DataLocation &location, int settleMs)
+{
+    delete programNotice;
+    programNotice = new InstalledFilesNotice(location, settleMs, QCoreApplication::instance());
+}
+
+bool installedFilesChanged() { return programNotice && programNotice->told(); }
 
 } // namespace quizdesk::ui

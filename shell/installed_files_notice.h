@@ -39,6 +39,10 @@ private:
 };
 
 // Starts the notice for the program's lifetime.
-void watchInstalledFiles(const platform::DataLocation &location);
+void watchInstalledFiles(const platform::DataLocation &location, int settleMs = 2000);
+
+// Whether the program's notice has told of changed installed files: a
+// picture missing from then on is explained by the upgrade.
+bool installedFilesChanged();
 
 } // namespace quizdesk::ui

@@ -4,6 +4,7 @@
 #include "exam/exam_state.h"
 #include "platform/data_location.h"
 #include "shell/accessible_text.h"
+#include "shell/installed_files_notice.h"
 #include "shell/window_registry.h"
 #include "study/study_rules.h"
 #include "study/window_return.h"
@@ -58,13 +59,19 @@ QString unreadableText(const QString &name, const QString &path, const QImageRea
 {
     if (name.isEmpty())
         return QStringLiteral("This question names no exhibit picture.");
+    // After an upgrade under the running program the questions on screen
+    // may name a picture the new version does not have: reinstalling would
+    // not bring it back.
+    const QString advice = ui::installedFilesChanged()
+                               ? QStringLiteral("The program was updated while it was running, and the pictures "
+                                                "installed now are the new version's. This exam goes on with the "
+                                                "questions it was drawn from; exams started after the program is "
+                                                "started again use the new questions and their pictures.")
+                               : QStringLiteral("Reinstall the program's pictures, then open the exhibit again.");
     if (!QFileInfo(path).isFile())
-        return QStringLiteral("The exhibit picture \"%1\" was not found in the folder %2.\n\n"
-                              "Reinstall the program's pictures, then open the exhibit again.")
-            .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
-    return QStringLiteral("The exhibit picture \"%1\" could not be read (%2).\n\n"
-                          "Reinstall the program's pictures, then open the exhibit again.")
-        .arg(name, reader.errorString());
+        return QStringLiteral("The exhibit picture \"%1\" was not found in the folder %2.\n\n%3")
+            .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath()), advice);
+    return QStringLiteral("The exhibit picture \"%1\" could not be read (%2).\n\n%3").arg(name, reader.errorString(), advice);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "exam/exam_state.h"
+#include "platform/data_location.h"
 #include "shell/control_table.h"
+#include "shell/installed_files_notice.h"
 #include "shell/window_catalog.h"
 #include "study_drivers.h"
 #include "support/fixture_bank.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -55,6 +58,7 @@ private slots:
     void pictureFormats();
     void unusablePictureIsExplained_data();
     void unusablePictureIsExplained();
+    void pictureGoneWithAnUpgradeIsExplainedByIt();
     void closeBoxReturns();
     void endedExamTakesTheExhibitAlong();
 
@@ -266,6 +270,48 @@ void TestExhibitWindow::unusablePictureIsExplained()
     openFrom("Form11", "good.png");
     QVERIFY(!pictureBox()->pixmap().isNull());
     QCOMPARE(pictureBox()->text(), QString());
+}
+
+// An upgrade under the running program took the picture away: the candidate
+// is told why, not sent to reinstall what was just installed.
+void TestExhibitWindow::pictureGoneWithAnUpgradeIsExplainedByIt()
+{
+    // The installed pictures and database in a folder of their own, the
+    // working copy in the fixture's.
+    QTemporaryDir share;
+    for (const char *name : {"old.png", "kept.png"}) {
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QVERIFY(picture.save(share.filePath(QString::fromUtf8(name))));
+    }
+    QFile installed(share.filePath("crv09.mdb"));
+    QVERIFY(installed.open(QIODevice::WriteOnly) && installed.write("bank v1") == 7);
+    installed.close();
+    const platform::DataLocation location{m_bank->path(), share.path(), installed.fileName()};
+    platform::setDataLocation(location);
+    DialogRecorder dialogs;
+    ui::watchInstalledFiles(location, 50);
+    examState().SelectedExam = 11;
+    ui::windows().show("Form11");
+    openFrom("Form11", "nothere.png");
+    QVERIFY2(pictureBox()->text().contains("Reinstall"), qPrintable(pictureBox()->text()));
+    click(ui::windows().find("Form2C"), "Command1");
+
+    QVERIFY(QFile::remove(share.filePath("old.png")));
+    QTRY_COMPARE(dialogs.messages.size(), 1);
+    QVERIFY(ui::installedFilesChanged());
+    openFrom("Form11", "old.png");
+    const QString said = pictureBox()->text();
+    QVERIFY2(said.contains("\"old.png\" was not found") && said.contains("updated while it was running")
+                 && !said.contains("Reinstall"),
+             qPrintable(said));
+    click(ui::windows().find("Form2C"), "Command1");
+    openFrom("Form11", "kept.png");
+    QVERIFY(!pictureBox()->pixmap().isNull());
+    click(ui::windows().find("Form2C"), "Command1");
+
+    ui::watchInstalledFiles({}); // portable use watches nothing, as the other tests expect
+    QVERIFY(!ui::installedFilesChanged());
 }
 
 void TestExhibitWindow::closeBoxReturns()
