@@ -1,5 +1,6 @@
 #include "results_fixture.h"
 
+#include <QAccessible>
 #include <QPlainTextEdit>
 
 using namespace quizdesk;
@@ -121,6 +122,15 @@ void DemoResultsTest::exhibitOpensOverTheReview()
     QTest::mouseClick(exhibit, Qt::LeftButton);
     QVERIFY(visibleWindow("Form2C"));
     QVERIFY(review->isVisible());
+
+    // A screen reader finds the picture as the button it is, and presses it.
+    ui::windows().discard(QStringLiteral("Form2C"));
+    QVERIFY(!visibleWindow("Form2C"));
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(exhibit);
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Exhibit"));
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(visibleWindow("Form2C"));
 }
 
 void DemoResultsTest::allCorrectGivesEmptyReview()
