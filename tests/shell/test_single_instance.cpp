@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -206,6 +207,7 @@ private slots:
     void unreadableLockIsTakenOverOrNamed_data();
     void unreadableLockIsTakenOverOrNamed();
     void anotherUsersListenerHearsNothing();
+    void relativeHomeIsRefusedAtStart();
 };
 
 void TestSingleInstance::noDisplaySaysSoInOneLine_data()
@@ -381,6 +383,45 @@ void TestSingleInstance::anotherUsersListenerHearsNothing()
              said.constData());
     QCOMPARE(intruder.connections(), 0);
     QCOMPARE(first.state(), QProcess::Running);
+}
+
+// Installed, with a relative HOME the program would keep the candidate's
+// files under whatever folder it was started from: it says so in a box that
+// waits for OK and ends, leaving that folder as it was.
+void TestSingleInstance::relativeHomeIsRefusedAtStart()
+{
+    VirtualDisplay display;
+    if (display.name().isEmpty())
+        QSKIP("Xvfb could not be started");
+    test::FixtureBank bank;
+    bank.addSimpleQuestions(1, 5);
+    QTemporaryDir root;
+    const QDir tree(root.path());
+    for (const char *folder : {"usr/bin", "usr/share/quizdesk", "work"})
+        QVERIFY(tree.mkpath(QString::fromLatin1(folder)));
+    const QString program = tree.filePath("usr/bin/" + QFileInfo(QUIZDESK_PROGRAM).fileName());
+    QVERIFY(QFile::copy(QUIZDESK_PROGRAM, program));
+    QVERIFY(QFile::copy(bank.databasePath(),
+                        tree.filePath("usr/share/quizdesk/" + QFileInfo(bank.databasePath()).fileName())));
+    QProcessEnvironment env = environment("xcb", display.name());
+    env.insert("HOME", "someone");
+    env.remove("XDG_DATA_HOME");
+
+    QProcess started;
+    Running runs{started};
+    started.setProcessEnvironment(env);
+    started.setWorkingDirectory(tree.filePath("work"));
+    started.start(program, {});
+    QVERIFY2(started.waitForStarted(), qPrintable(started.errorString()));
+    const QString box = xdotool(display.name(), {"search", "--sync", "--onlyvisible", "--pid",
+                                                 QString::number(started.processId())});
+    QVERIFY2(!box.isEmpty(), "the program shows no box");
+    QCOMPARE(xdotool(display.name(), {"getwindowname", box.split('\n').constFirst()}), QString("Quillmark"));
+    xdotool(display.name(), {"windowfocus", "--sync", box.split('\n').constFirst(), "key", "Return"});
+    QVERIFY(started.waitForFinished(kStartMs));
+    QCOMPARE(started.exitCode(), 1);
+    const QStringList left = QDir(tree.filePath("work")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
