@@ -599,7 +599,7 @@ bool readObjectives(const QString &file, const std::vector<Category> &categories
 bool readBank(const QString &file, const std::vector<Category> &categories, const BankRules &rules,
               const QString &exhibitDir, Bank *bank, QString *error)
 {
-    *bank = Bank{file, 0, {}, {}};
+    *bank = Bank{file, 0, {}, {}, {}};
     ExhibitChecker exhibits(exhibitDir, exhibitBox(rules.edition));
     BankContext ctx{categories, rules, exhibits, {}};
     QHash<int, int> firstLine;   // id -> line where it first appears
@@ -621,6 +621,7 @@ bool readBank(const QString &file, const std::vector<Category> &categories, cons
     if (!list.IsSequence() || list.size() == 0)
         return fail(error, file, QStringLiteral("'questions' must be a list of questions"));
     bank->exhibitSizes = exhibits.sizes();
+    bank->exhibitDir = exhibitDir;
     return checkCategoriesCovered(file, categories, *bank, error);
 }
 

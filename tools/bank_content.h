@@ -45,6 +45,7 @@ struct Bank {
     int exam = 0;         // 1 to 3: which answer sheet and key it fills
     std::vector<Question> questions;   // ascending by id
     QHash<QString, QSize> exhibitSizes;   // every exhibit the bank names, by file name
+    QString exhibitDir;   // where its pictures were found; empty for a bank made in memory
 };
 
 // Which program a bank is built for. An edition brings its own rules (the

@@ -28,8 +28,14 @@ public:
     void append(const QString &s, bool preformatted)
     {
         for (QChar c : s) {
-            if (c == QChar(0xA0))
-                c = QLatin1Char(' ');
+            if (c == QChar(0xA0)) {
+                // A no-break space is a space that never merges with its neighbours.
+                if (m_space && !m_line.isEmpty())
+                    m_line += QLatin1Char(' ');
+                m_space = false;
+                m_line += QLatin1Char(' ');
+                continue;
+            }
             if (preformatted && c == QLatin1Char('\n')) {
                 lineBreak();
             } else if (!preformatted && c.isSpace()) {

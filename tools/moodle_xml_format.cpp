@@ -3,6 +3,8 @@
 #include "tools/html_text.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -47,6 +49,17 @@ QString bareFileName(QString name)
     while (name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
     return name;
+}
+
+// An alt text as an exhibit's description: its lines kept (a description
+// may be a short list), the spaces within each line made single.
+QString descriptionLines(const QString &alt)
+{
+    QStringList lines;
+    for (const QString &line : alt.split(QLatin1Char('\n')))
+        if (const QString simple = line.simplified(); !simple.isEmpty())
+            lines << simple;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString percent(double fraction) { return QString::number(fraction, 'g', 6) + QLatin1Char('%'); }
@@ -224,7 +237,7 @@ private:
         // The picture's alt text is its description for a listener; the
         // builder wants one.
         if (question.pictures.size() == 1)
-            q->exhibitText = question.pictureTexts.value(0).simplified();
+            q->exhibitText = descriptionLines(question.pictureTexts.value(0));
         if (q->exhibitText.isEmpty())
             *notes << QStringLiteral("picture '%1' has no alt text: write its exhibit_text before the bank is built").arg(name);
     }
@@ -361,12 +374,61 @@ void writeCategory(QXmlStreamWriter &out, const Category &c)
     out.writeEndElement();
 }
 
-void writeQuestion(QXmlStreamWriter &out, const Question &q)
+// Plain text as HTML that reads back as the same text: line breaks become
+// <br>, and a space after a space or at the start of a line a no-break
+// space, which HTML does not merge away.
+QString plainTextAsHtml(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        QString html;
+        QChar before = QLatin1Char('\n');
+        for (const QChar c : line) {
+            html += c == QLatin1Char(' ') && (before == QLatin1Char(' ') || before == QLatin1Char('\n'))
+                        ? QStringLiteral("&#160;")
+                        : QString(c).toHtmlEscaped();
+            before = c;
+        }
+        lines << html;
+    }
+    return lines.join(QStringLiteral("<br>\n"));
+}
+
+// A question with an exhibit shows its picture below the text, embedded as
+// Moodle embeds pictures, with its description as the alt text; the picture
+// is read from the folder the bank was read with. Without it (a bank made in
+// memory, a file that cannot be read) the text stays plain and only the
+// exhibit's name goes out, as a tag.
+void writeQuestionText(QXmlStreamWriter &out, const Question &q, const QString &exhibitDir)
+{
+    QFile picture(exhibitDir.isEmpty() || q.exhibit.isEmpty() ? QString() : QDir(exhibitDir).filePath(q.exhibit));
+    const QByteArray bytes = picture.fileName().isEmpty() || !picture.open(QIODevice::ReadOnly) ? QByteArray() : picture.readAll();
+    if (bytes.isEmpty()) {
+        writeText(out, QStringLiteral("questiontext"), q.question);
+        return;
+    }
+    const QString src = QStringLiteral("@@PLUGINFILE@@/") + QString::fromLatin1(QUrl::toPercentEncoding(q.exhibit));
+    out.writeStartElement(QStringLiteral("questiontext"));
+    out.writeAttribute(QStringLiteral("format"), QStringLiteral("html"));
+    out.writeTextElement(QStringLiteral("text"),
+                         QStringLiteral("<p>%1</p>\n<p><img src=\"%2\" alt=\"%3\"></p>")
+                             .arg(plainTextAsHtml(q.question), src,
+                                  q.exhibitText.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("&#10;"))));
+    out.writeStartElement(QStringLiteral("file"));
+    out.writeAttribute(QStringLiteral("name"), q.exhibit);
+    out.writeAttribute(QStringLiteral("path"), QStringLiteral("/"));
+    out.writeAttribute(QStringLiteral("encoding"), QStringLiteral("base64"));
+    out.writeCharacters(QString::fromLatin1(bytes.toBase64()));
+    out.writeEndElement();
+    out.writeEndElement();
+}
+
+void writeQuestion(QXmlStreamWriter &out, const Question &q, const QString &exhibitDir)
 {
     out.writeStartElement(QStringLiteral("question"));
     out.writeAttribute(QStringLiteral("type"), QStringLiteral("multichoice"));
     writeText(out, QStringLiteral("name"), QString::number(q.id), false);
-    writeText(out, QStringLiteral("questiontext"), q.question);
+    writeQuestionText(out, q, exhibitDir);
     writeText(out, QStringLiteral("generalfeedback"), q.explanation);
     out.writeTextElement(QStringLiteral("idnumber"), QString::number(q.id));
     const bool single = q.type == QLatin1String("single_answer");
@@ -445,7 +507,7 @@ bool writeMoodleXml(QIODevice *device, const Bank &bank, const std::vector<Categ
             category = q.category;
             writeCategory(out, categories.at(std::size_t(category)));
         }
-        writeQuestion(out, q);
+        writeQuestion(out, q, bank.exhibitDir);
         if (piece.size() > 64 * 1024)
             flush();
     }

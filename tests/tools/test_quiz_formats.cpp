@@ -581,6 +581,13 @@ private slots:
         QCOMPARE(back.bank.questions.size(), m_bank.questions.size());
         for (std::size_t i = 0; i < m_bank.questions.size(); ++i)
             QCOMPARE(describe(back.bank.questions[i], back.categories), describe(m_bank.questions[i], m_categories));
+        // Moodle XML carries the exhibit itself, with its description as the picture's alt text.
+        if (!gift) {
+            QCOMPARE(back.pictures.size(), std::size_t(1));
+            QCOMPARE(QImage::fromData(back.pictures.front().bytes).size(), QSize(4, 4));
+            for (std::size_t i = 0; i < m_bank.questions.size(); ++i)
+                QCOMPARE(back.bank.questions[i].exhibitText, m_bank.questions[i].exhibitText);
+        }
         // And the YAML written from it reads back through the builder's reader.
         const QString dir = path(QStringLiteral("round-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
         QVERIFY2(writeFolder(dir, {{QStringLiteral("categories.yaml"), categoriesYaml(back.categories)},
@@ -588,12 +595,43 @@ private slots:
         std::vector<Category> categories;
         Bank bank;
         QVERIFY2(readCategories(dir + QStringLiteral("/categories.yaml"), &categories, &error), qPrintable(error));
-        // GIFT carries no description of a picture, and this Moodle XML export no picture.
+        // GIFT carries no description of a picture; Moodle XML does.
         BankRules imported;
-        imported.exhibitTextMayBeMissing = true;
+        imported.exhibitTextMayBeMissing = gift;
         QVERIFY2(readBank(dir + QStringLiteral("/exam1.yaml"), categories, imported, path(QStringLiteral("exhibits")), &bank, &error), qPrintable(error));
         for (std::size_t i = 0; i < m_bank.questions.size(); ++i)
             QCOMPARE(describe(bank.questions[i], categories), describe(m_bank.questions[i], m_categories));
+    }
+
+    // A question with an exhibit goes to Moodle as HTML with the picture embedded: its text comes
+    // back as written (line breaks, runs of spaces, markup characters), the alt text as its description.
+    void moodleXmlExhibitKeepsTextAndDescription()
+    {
+        Bank bank = m_bank;
+        auto exhibitQuestion = std::find_if(bank.questions.begin(), bank.questions.end(),
+                                            [](const Question &q) { return !q.exhibit.isEmpty(); });
+        QVERIFY(exhibitQuestion != bank.questions.end());
+        exhibitQuestion->question = QStringLiteral("Which port?\n\n  Two  spaces, <b>not bold</b> & \"quoted\"\nLast line");
+        exhibitQuestion->exhibitText = QStringLiteral("Port 443 is \"open\" & port <80> closed.");
+        const QString xml = moodleXmlText(bank, m_categories, QString());
+        QVERIFY2(xml.contains(QStringLiteral("alt=&quot;Port 443 is &amp;quot;open&amp;quot; &amp;amp; port &amp;lt;80&amp;gt; closed.&quot;")),
+                 qPrintable(xml));
+        QVERIFY(xml.contains(QStringLiteral("<file name=\"ports.png\" path=\"/\" encoding=\"base64\">")));
+        ImportedBank back;
+        QString error;
+        QVERIFY2(parseMoodleXml(xml.toUtf8(), QStringLiteral("x"), 1, &back, &error), qPrintable(error));
+        QVERIFY2(back.notes.isEmpty(), qPrintable(back.notes.join('\n')));
+        const auto returned = std::find_if(back.bank.questions.begin(), back.bank.questions.end(),
+                                           [&](const Question &q) { return q.id == exhibitQuestion->id; });
+        QVERIFY(returned != back.bank.questions.end());
+        QCOMPARE(returned->question, exhibitQuestion->question);
+        QCOMPARE(returned->exhibit, exhibitQuestion->exhibit);
+        QCOMPARE(returned->exhibitText, exhibitQuestion->exhibitText);
+
+        // A bank made in memory has no pictures to embed: the text stays plain, the exhibit a tag.
+        bank.exhibitDir.clear();
+        const QString plain = moodleXmlText(bank, m_categories, QString());
+        QVERIFY(!plain.contains(QStringLiteral("<file")) && plain.contains(QStringLiteral("exhibit:ports.png")));
     }
 
     // The four shipped banks through each format and back, and through YAML again, lose nothing.
@@ -621,8 +659,11 @@ private slots:
         QVERIFY2(roundTrip(original, categories, gift, &back, &error), qPrintable(error));
         QVERIFY2(back.skipped.isEmpty() && back.notes.isEmpty(), qPrintable((back.skipped + back.notes).join('\n')));
         QCOMPARE(back.bank.questions.size(), original.questions.size());
-        for (std::size_t i = 0; i < original.questions.size(); ++i)
+        for (std::size_t i = 0; i < original.questions.size(); ++i) {
             QCOMPARE(describe(back.bank.questions[i], back.categories), describe(original.questions[i], categories));
+            if (!gift)
+                QCOMPARE(back.bank.questions[i].exhibitText, original.questions[i].exhibitText);
+        }
         const QString dir = path(QStringLiteral("shipped-%1").arg(QTest::currentDataTag()).replace(QRegularExpression("[ /]"), "_"));
         arrangeCategories(&back, categories);
         QVERIFY2(writeFolder(dir, {{QStringLiteral("categories.yaml"), categoriesYaml(back.categories)},
@@ -630,8 +671,8 @@ private slots:
         std::vector<Category> again;
         Bank yaml;
         QVERIFY2(readCategories(dir + QStringLiteral("/categories.yaml"), &again, &error), qPrintable(error));
-        BankRules imported; // GIFT carries no description of a picture, and this Moodle XML export no picture
-        imported.exhibitTextMayBeMissing = true;
+        BankRules imported; // GIFT carries no description of a picture; Moodle XML does
+        imported.exhibitTextMayBeMissing = gift;
         QVERIFY2(readBank(dir + QStringLiteral("/exam.yaml"), again, imported, content + QStringLiteral("/exhibits"), &yaml, &error), qPrintable(error));
         for (std::size_t i = 0; i < original.questions.size(); ++i)
             QCOMPARE(describe(yaml.questions[i], again), describe(original.questions[i], categories));
