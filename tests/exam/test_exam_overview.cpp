@@ -7,6 +7,7 @@
 #include "support/recorders.h"
 
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -125,6 +126,29 @@ private slots:
         QVERIFY(!attemptLog().isFlagged(first));
         next(exam);
         QVERIFY(flagBox(exam)->isChecked());
+    }
+
+    // No two controls of the exam window (the study-mode Check Answer among
+    // them), nor of the overview, share an access key.
+    void accessKeysClashWithNone()
+    {
+        FixtureBank bank;
+        addMixedQuestions(bank);
+        ui::FormBase *exam = openExam();
+        click(exam, "cmdOverview");
+        for (ui::FormBase *window : {exam, overview()}) {
+            QHash<QString, QString> owner;
+            for (const QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+                const QString key = QKeySequence::mnemonic(button->text()).toString();
+                if (key.isEmpty())
+                    continue;
+                const QString clash = QStringLiteral("%1: %2 and %3").arg(key, owner.value(key), button->text());
+                QVERIFY2(!owner.contains(key), qPrintable(clash));
+                owner.insert(key, button->text());
+            }
+            QVERIFY(owner.size() >= 3);
+        }
+        QCOMPARE(QKeySequence::mnemonic(flagBox(exam)->text()), QKeySequence(Qt::ALT | Qt::Key_R));
     }
 
     // After a scripted mix of answers the overview counts and lists every
