@@ -495,6 +495,41 @@ private slots:
         QCOMPARE(lastAnnouncement(exam), QStringLiteral("The timer is running."));
     }
 
+    // The review window pages with Page Down and Next alike, each move heard
+    // as the new question's number and text; F2 says the place and the time
+    // spent; the counter and the clock are Tab stops. The show-answer window's
+    // F2 says the running exam's place and time left.
+    void studyWindowsSayWhereTheCandidateIs()
+    {
+        FixtureBank bank;
+        addQuestions(bank);
+        DialogRecorder dialogs;
+        ui::FormBase *review = openWindow(QStringLiteral("Form11"));
+        activate(review);
+        auto *question = review->findChild<QPlainTextEdit *>(QStringLiteral("text2_0"));
+        QCOMPARE(QApplication::focusWidget(), question);
+        QTest::keyClick(question, Qt::Key_F2);
+        QVERIFY2(lastAnnouncement(review).startsWith(QStringLiteral("Question 1 of 65, ")), qPrintable(lastAnnouncement(review)));
+        QVERIFY(lastAnnouncement(review).endsWith(QStringLiteral(" in review.")));
+        QTest::keyClick(question, Qt::Key_PageDown);
+        QCOMPARE(lastAnnouncement(review), QStringLiteral("Question 2 of 65. ") + question->toPlainText());
+        review->findChild<QWidget *>(QStringLiteral("cmdEnd"))->setFocus();
+        pressNext(review);
+        QCOMPARE(QApplication::focusWidget(), question);
+        QCOMPARE(lastAnnouncement(review), QStringLiteral("Question 3 of 65. ") + question->toPlainText());
+        QTest::keyClick(question, Qt::Key_PageUp);
+        QCOMPARE(question->accessibleName(), QStringLiteral("Question 2 of 65"));
+        for (const char *control : {"LblRec_Count11", "lblClock"})
+            QVERIFY2(review->findChild<QWidget *>(QString::fromUtf8(control))->focusPolicy() & Qt::TabFocus, control);
+        ui::windows().discardAll();
+
+        ui::FormBase *answer = openWindow(QStringLiteral("Form5"));
+        activate(answer);
+        QTest::keyClick(answer, Qt::Key_F2);
+        QVERIFY2(lastAnnouncement(answer).startsWith(QStringLiteral("Question 1 of 65, ")) && lastAnnouncement(answer).endsWith(QStringLiteral(" left.")),
+                 qPrintable(lastAnnouncement(answer)));
+    }
+
     // The score sheet says the score and the verdict once it is in front,
     // and why the exam ended when the time ran out.
     void scoreSheetSaysTheScoreOnArrival_data()
