@@ -2,12 +2,17 @@
 # Start time (launch to the main window visible) and memory after start of a
 # program of build/bin against a bare Qt window with a menu bar
 # (build/bench/bare_window), in the same run, alternating, under Xvfb.
-#   bench/start_and_memory.sh [program] [rounds]
+#   bench/start_and_memory.sh [program] [rounds] [portable|installed]
+# portable: the program beside its question database, as in the build.
+# installed: laid out as the package installs it (bin/, lib/, share/) with a
+# home of its own, so that the start works on a per-user copy as it does on
+# a candidate's computer.
 # Prints the medians and the program's ratios to the bare window.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-quizdesk}
 rounds=${2:-15}
+layout=${3:-portable}
 bare=$root/build/bench/bare_window
 # A copy of bin/ with the modules beside it as in the build, so that the runs
 # leave build/bin as it was (the program switches its database to a
@@ -15,9 +20,24 @@ bare=$root/build/bench/bare_window
 copy=$(mktemp -d)
 xvfb=""
 trap 'rm -rf "$copy"; [ -z "$xvfb" ] || kill $xvfb 2>/dev/null || true' EXIT
-cp -a "$root/build/bin" "$root/build/lib" "$copy/"
-rm -f "$copy"/bin/*.lock "$copy"/bin/history.sqlite*
-bin=$copy/bin
+case $layout in
+  portable)
+    cp -a "$root/build/bin" "$root/build/lib" "$copy/"
+    rm -f "$copy"/bin/*.lock "$copy"/bin/history.sqlite*
+    bin=$copy/bin
+    ;;
+  installed)
+    mkdir -p "$copy/usr/bin" "$copy/usr/share/quizdesk" "$copy/home"
+    cp -a "$root/build/bin/$program" "$copy/usr/bin/"
+    cp -a "$root/build/lib" "$copy/usr/"
+    find "$root/build/bin" -maxdepth 1 -type f ! -perm -u+x ! -name '*.lock' ! -name 'history.sqlite*' \
+      -exec cp -a {} "$copy/usr/share/quizdesk/" \;
+    bin=$copy/usr/bin
+    export HOME=$copy/home
+    unset XDG_DATA_HOME
+    ;;
+  *) echo "layout: portable or installed, not $layout" >&2; exit 2 ;;
+esac
 export DISPLAY=${BENCH_DISPLAY:-:96}
 if ! xdpyinfo >/dev/null 2>&1; then
   Xvfb "$DISPLAY" -screen 0 1280x800x24 >/dev/null 2>&1 &
@@ -57,6 +77,7 @@ for _ in $(seq 1 "$rounds"); do
 done
 pm=$(printf '%s\n' "${prog_ms[@]}" | median); bm=$(printf '%s\n' "${bare_ms[@]}" | median)
 pk=$(printf '%s\n' "${prog_kb[@]}" | median); bk=$(printf '%s\n' "${bare_kb[@]}" | median)
+echo "layout: $layout"
 echo "rounds: $rounds (counted: ${#prog_ms[@]} and ${#bare_ms[@]})"
 echo "start to visible window (ms, median): $program $pm, bare Qt window $bm, ratio $(awk "BEGIN {printf \"%.2f\", $pm / $bm}")"
 echo "resident memory after start (MB, median): $program $(awk "BEGIN {printf \"%.1f\", $pk / 1024}"), bare Qt window $(awk "BEGIN {printf \"%.1f\", $bk / 1024}"), ratio $(awk "BEGIN {printf \"%.2f\", $pk / $bk}")"

@@ -142,12 +142,11 @@ bool writeCheckpoint(const std::shared_ptr<data::Connection> &connection, const 
 std::optional<SessionCheckpoint> readCheckpoint(const QString &databaseFile, QString *error)
 {
     error->clear();
-    data::Database db;
-    if (!db.open(databaseFile)) {
-        *error = db.errorString();
+    // Only the resume point's own table is read here, at every start; the
+    // exam window checks the rest of the file when it opens it.
+    const auto connection = data::Connection::open(databaseFile, error);
+    if (!connection)
         return std::nullopt;
-    }
-    const auto connection = db.connection();
     if (!tableExists(connection))
         return std::nullopt;
     const QSet<QString> stored = storedColumns(connection);

@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -37,22 +38,55 @@ QString nativePath(const QString &path) { return QDir::toNativeSeparators(QDir::
 
 // Beside the working copy: the SHA-256 of the installed file it was made
 // from. Any other installed file (an upgrade, a downgrade, a reinstall of
-// another version, whatever its date) is noticed by its content.
+// another version, whatever its date) is noticed by its content. A second
+// line keeps what identified that installed file when it was hashed, so that
+// a start need not read it again while it stays the same file.
 QString sourceStampPath(const QString &workingDatabase) { return workingDatabase + QStringLiteral(".source"); }
 
-QByteArray readSourceStamp(const QString &stampPath)
+struct SourceStamp {
+    QByteArray hash;
+    QByteArray identity;
+};
+
+SourceStamp readSourceStamp(const QString &stampPath)
 {
     QFile file(stampPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    return {lines.value(0).trimmed(), lines.value(1).trimmed()};
 }
 
-bool writeSourceStamp(const QString &stampPath, const QByteArray &hash, QString *error)
+bool writeSourceStamp(const QString &stampPath, const SourceStamp &stamp, QString *error)
 {
     QSaveFile file(stampPath);
-    if (file.open(QIODevice::WriteOnly) && file.write(hash + '\n') >= 0 && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(stamp.hash + '\n' + stamp.identity + '\n') >= 0 && file.commit())
         return true;
     *error = QStringLiteral("The file %1 could not be written: %2.").arg(nativePath(stampPath), file.errorString());
     return false;
+}
+
+// The installed file's device, inode, size, modification and change times.
+// Writing to the file moves its change time, which no program can set back,
+// and a file put in its place has another inode or change time. A file
+// changed within the last seconds is not identified at all: a second change
+// within the same tick of the file system's clock would look the same.
+QByteArray settledIdentity(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    constexpr time_t kSettledSeconds = 2;
+    if (std::time(nullptr) - info.st_ctim.tv_sec < kSettledSeconds)
+        return {};
+    const auto time = [](const timespec &t) { return QByteArray::number(qint64(t.tv_sec)) + '.' + QByteArray::number(qint64(t.tv_nsec)); };
+    return QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino)) + ' '
+         + QByteArray::number(qint64(info.st_size)) + ' ' + time(info.st_mtim) + ' ' + time(info.st_ctim);
+#else
+    Q_UNUSED(path);
+    return {};
+#endif
 }
 
 std::optional<QByteArray> installedHash(const QString &installed, QString *error)
@@ -66,11 +100,24 @@ std::optional<QByteArray> installedHash(const QString &installed, QString *error
     return std::nullopt;
 }
 
+// Whether the file's header already says write-ahead log (its read and write
+// versions, bytes 18 and 19, are 2). Opening the database only to be told so
+// would make and remove its -wal and -shm files at every start.
+bool inWriteAheadLogMode(const QString &database)
+{
+    QFile file(database);
+    char header[20] = {};
+    return file.open(QIODevice::ReadOnly) && file.read(header, sizeof header) == qint64(sizeof header)
+        && std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2 && header[19] == 2;
+}
+
 // The installed file is shipped with a rollback journal, so that reading it
 // (as root, with the bank tool or sqlite3) leaves nothing beside it; the
 // working copy takes marks while the windows read and keeps a write-ahead log.
 bool useWriteAheadLog(const QString &database, QString *error)
 {
+    if (inWriteAheadLogMode(database))
+        return true;
     sqlite3 *db = nullptr;
     QString mode;
     const int opened = sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -238,20 +285,33 @@ bool prepareWorkingDatabase(const DataLocation &location, QString *error)
         return false;
     }
     const QString working = databasePath(location);
+    const QString stampPath = sourceStampPath(working);
+    const SourceStamp stamp = readSourceStamp(stampPath);
+    const QByteArray identity = settledIdentity(location.installedDatabase);
+    const bool haveCopy = QFileInfo(working).isFile();
+    if (haveCopy && !identity.isEmpty() && identity == stamp.identity)
+        return true; // the very file the copy was made from: no need to read it
     const std::optional<QByteArray> hash = installedHash(location.installedDatabase, error);
     if (!hash)
         return false;
-    if (QFileInfo(working).isFile()) {
-        if (readSourceStamp(sourceStampPath(working)) == *hash)
+    if (haveCopy) {
+        if (stamp.hash == *hash) {
+            // Another file with the same content (a reinstall): remembered
+            // by its identity from now on. Should that fail, the next start
+            // only reads the file again.
+            if (identity != stamp.identity) {
+                QString ignored;
+                writeSourceStamp(stampPath, {*hash, identity}, &ignored);
+            }
             return true;
+        }
         // Never in the middle of an exam: one cut short is taken up on the
         // copy it was drawn into, and the copy is replaced at a later start.
         QString unreadable;
         if (readCheckpoint(working, &unreadable))
             return true;
     }
-    return copyOver(location.installedDatabase, working, error)
-        && writeSourceStamp(sourceStampPath(working), *hash, error);
+    return copyOver(location.installedDatabase, working, error) && writeSourceStamp(stampPath, {*hash, identity}, error);
 }
 
 bool workingCopyIsCurrent(const DataLocation &location)
@@ -260,7 +320,7 @@ bool workingCopyIsCurrent(const DataLocation &location)
         return true;
     QString error;
     const std::optional<QByteArray> hash = installedHash(location.installedDatabase, &error);
-    return hash && readSourceStamp(sourceStampPath(databasePath(location))) == *hash;
+    return hash && readSourceStamp(sourceStampPath(databasePath(location))).hash == *hash;
 }
 
 } // namespace quizdesk::platform

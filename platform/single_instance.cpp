@@ -4,8 +4,12 @@
 #include <QDir>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QSysInfo>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -48,16 +52,18 @@ bool socketAddress(const QString &path, sockaddr_un *address)
 } // namespace
 
 SingleInstance::SingleInstance(const QString &dataFolder, const QString &name, QObject *parent)
-    : QObject(parent),
-      m_lockPath(QDir(dataFolder).absoluteFilePath(name + QStringLiteral(".lock"))),
-      m_lock(m_lockPath)
+    : QObject(parent), m_name(name), m_lockPath(QDir(dataFolder).absoluteFilePath(name + QStringLiteral(".lock")))
 {
-    // A running copy's lock never ages into a stale one; only a dead owner makes it stale.
-    m_lock.setStaleLockTime(0);
 }
 
 SingleInstance::~SingleInstance()
 {
+    if (m_lockFile >= 0) {
+        // Unlinked while still locked: a start that opened the file in the
+        // meantime sees it gone once it has the lock, and makes a new one.
+        ::unlink(QFile::encodeName(m_lockPath).constData());
+        ::close(m_lockFile);
+    }
     if (m_listener < 0)
         return;
     delete m_notifier;
@@ -68,27 +74,46 @@ SingleInstance::~SingleInstance()
 SingleInstance::Result SingleInstance::acquire(QString *error)
 {
     QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
-    if (m_lock.tryLock(0)) {
-        listen();
-        return Result::Running;
-    }
-    if (m_lock.error() == QLockFile::LockFailedError) {
-        // A running copy answers on its socket (and comes forward). A lock
-        // nobody answers for was left by a copy that died before it could
-        // write its lock in full (a power cut leaves it empty) or whose
-        // owner cannot be read: it is taken over.
-        if (askRunningCopyToShow())
-            return Result::AlreadyRunning;
-        m_lock.removeStaleLockFile();
-        if (m_lock.tryLock(0)) {
+    const QByteArray path = QFile::encodeName(m_lockPath);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (file < 0)
+            break;
+        if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+            const int reason = errno;
+            ::close(file);
+            if (reason == EWOULDBLOCK) {
+                askRunningCopyToShow();
+                return Result::AlreadyRunning;
+            }
+            // A file system without locks: the program runs, as it cannot
+            // tell whether another copy does.
             listen();
             return Result::Running;
         }
-        if (m_lock.error() == QLockFile::LockFailedError)
-            return Result::AlreadyRunning;
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(file, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
+            && opened.st_ino == named.st_ino) {
+            m_lockFile = file;
+            writeOwner();
+            listen();
+            return Result::Running;
+        }
+        ::close(file); // the copy that held it ended and removed it: again
     }
     *error = QStringLiteral("The lock file %1 could not be created.").arg(QDir::toNativeSeparators(m_lockPath));
     return Result::Unlocked;
+}
+
+// Who holds the lock, for a person (or an earlier version of the program)
+// reading the file: the lock itself is the flock, so nothing is synced.
+void SingleInstance::writeOwner()
+{
+    const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n' + QFile::encodeName(m_name) + '\n'
+                             + QSysInfo::machineHostName().toUtf8() + '\n';
+    if (::ftruncate(m_lockFile, 0) == 0)
+        (void)::pwrite(m_lockFile, owner.constData(), size_t(owner.size()), 0);
 }
 
 // The bring-to-front request is a connection to the running copy's local

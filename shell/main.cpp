@@ -178,19 +178,20 @@ int main(int argc, char *argv[])
         return 1;
     }
     platform::setDataLocation(location);
-    quizdesk::ui::watchInstalledFiles(location);
 
     quizdesk::ui::registerAllWindows(quizdesk::ui::windows());
     QWidget *mainWindow = quizdesk::ui::windows().show(QStringLiteral("Form1"));
     // The rest waits until the main window is on screen: the window icon,
-    // what the start allocated and freed goes back to the system, a seat of a
-    // class sends what waits, and an exam cut short is offered back over the
-    // main window.
-    new WhenOnScreen(mainWindow, [] {
+    // the watch on the installed files (it reads them all to know them
+    // again), a seat of a class sends what waits, an exam cut short is
+    // offered back over the main window, and what the start allocated and
+    // freed goes back to the system.
+    new WhenOnScreen(mainWindow, [location] {
         setIconOnce();
-        malloc_trim(0);
+        quizdesk::ui::watchInstalledFiles(location);
         startClassSending();
         quizdesk::ui::offerInterruptedExam();
+        malloc_trim(0);
     });
     return app.exec();
 }

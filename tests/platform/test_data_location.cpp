@@ -103,6 +103,7 @@ private slots:
     void firstStartMakesAPrivateCopy();
     void copyFollowsTheInstalledContent_data();
     void copyFollowsTheInstalledContent();
+    void settledInstalledFileIsKnownWithoutReadingIt();
     void examLeftRunningKeepsTheCopyUntilItEnds();
     void existingFolderIsTightened();
     void folderThatCannotBeTightenedIsTold();
@@ -261,6 +262,43 @@ void TestDataLocation::copyFollowsTheInstalledContent()
     QCOMPARE(sql(working, "PRAGMA journal_mode"), QString("wal"));
     QVERIFY(platform::workingCopyIsCurrent(location));
     QCOMPARE(readFile(history), QByteArray("the candidate's history"));
+}
+
+// A start does not read an installed file that has stayed the same file
+// since the copy was made; one rewritten in place, even to the same size and
+// date, is read and the copy replaced.
+void TestDataLocation::settledInstalledFileIsKnownWithoutReadingIt()
+{
+    const platform::DataLocation location = installed();
+    const QString otherVersion = m_root->filePath("v2.mdb");
+    installBank(otherVersion, "v2");
+    QCOMPARE(QFileInfo(otherVersion).size(), QFileInfo(location.installedDatabase).size());
+    const QDateTime shipped = QDateTime::currentDateTime().addDays(-10);
+    setModified(location.installedDatabase, shipped);
+    QTest::qSleep(2100); // a file changed in the last seconds is always read
+    QString error;
+    QVERIFY2(platform::prepareWorkingDatabase(location, &error), qPrintable(error));
+    const QString working = platform::databasePath(location);
+    sql(working, "UPDATE [Test Information] SET test_name = 'copy with marks'");
+
+    // Were the file read, this hash would no longer match and the copy go.
+    const QString stamp = working + ".source";
+    QList<QByteArray> lines = readFile(stamp).split('\n');
+    QVERIFY2(lines.size() >= 2 && !lines[1].isEmpty(), readFile(stamp).constData());
+    lines[0] = "0000";
+    writeFile(stamp, lines.join('\n'));
+    QVERIFY2(platform::prepareWorkingDatabase(location, &error), qPrintable(error));
+    QCOMPARE(bankName(working), QString("copy with marks"));
+
+    QFile installedFile(location.installedDatabase);
+    QVERIFY(installedFile.setPermissions(installedFile.permissions() | QFileDevice::WriteOwner));
+    QVERIFY(installedFile.open(QIODevice::WriteOnly)); // same inode, same size
+    installedFile.write(readFile(otherVersion));
+    installedFile.close();
+    setModified(location.installedDatabase, shipped);
+    QTest::qSleep(2100); // only its change time tells it from the file that was
+    QVERIFY2(platform::prepareWorkingDatabase(location, &error), qPrintable(error));
+    QCOMPARE(bankName(working), QString("v2"));
 }
 
 // An exam cut short is taken up on the copy it was drawn into; the upgrade
