@@ -62,6 +62,33 @@ QString descriptionLines(const QString &alt)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The text of the current element and of every element inside it, their tags left out.
+// Qt's readElementText(IncludeChildElements) calls itself once per level: a file nesting
+// elements a few hundred thousand deep inside a <text> ran it out of stack.
+QString textWithin(QXmlStreamReader &xml)
+{
+    QString text;
+    for (int depth = 1; depth > 0;) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            text += xml.text();
+            break;
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Invalid:
+            return text;   // the reader holds the error
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 QString percent(double fraction) { return QString::number(fraction, 'g', 6) + QLatin1Char('%'); }
 
 class MoodleReader {
@@ -109,7 +136,7 @@ private:
         QString text;
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() == QLatin1String("text"))
-                text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                text = textWithin(m_xml);
             else
                 m_xml.skipCurrentElement();
         }
@@ -125,7 +152,7 @@ private:
         QString text;
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() == QLatin1String("text")) {
-                text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                text = textWithin(m_xml);
             } else if (m_xml.name() == QLatin1String("file")) {
                 const QString name = m_xml.attributes().value(QStringLiteral("name")).toString();
                 const bool base64 = m_xml.attributes().value(QStringLiteral("encoding")) == QLatin1String("base64");

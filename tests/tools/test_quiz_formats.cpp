@@ -485,6 +485,11 @@ private slots:
                           "<idnumber>net work &lt;1&gt;</idnumber></question>\n<question type=\"multichoice\">"
                           + plainQ + xmlAnswers() + "</question></quiz>")
             << "1 / net_work_1 / Net work /  / single_answer / Q / a|b|c|d / 1000 /  / " << QStringList();
+        // Found by reading the code: elements nested deep inside a text once ran the reader out of stack.
+        QTest::newRow("elements nested deep inside a text")
+            << xmlQuestion("<questiontext><text>" + QByteArray("<b>").repeated(500000) + "Q" + QByteArray("</b>").repeated(500000)
+                           + "</text></questiontext>\n" + xmlAnswers())
+            << "1 / imported / Imported /  / single_answer / Q / a|b|c|d / 1000 /  / " << QStringList();
         QTest::newRow("a document type without entities")
             << "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz>\n" + xmlQuestion(plainQ + xmlAnswers(), {})
             << "1 / imported / Imported /  / single_answer / Q / a|b|c|d / 1000 /  / " << QStringList();
