@@ -132,7 +132,7 @@ questions:
     question: |-
       Which {port} = 53? #1 ~ "quoted": yes
       Second line.
-    answers: [UDP 53, 'TCP: 25', '%50% of 80', '=443']
+    answers: ['%100% UDP 53', 'TCP: 25', '%50% of 80', '=443']
     correct: [1]
     explanation: DNS uses 53 \ slash.
     exhibit: ports.png
@@ -593,6 +593,9 @@ private slots:
             for (std::size_t i = 0; i < m_bank.questions.size(); ++i)
                 QCOMPARE(back.bank.questions[i].exhibitText, m_bank.questions[i].exhibitText);
         }
+        // A right answer that starts like a weight is written as it is: only a '~' answer has one.
+        if (gift)
+            QVERIFY(giftText(m_bank, m_categories, {}).contains(QLatin1String("\t=%100% UDP 53\n")));
         // And the YAML written from it reads back through the builder's reader.
         const QString dir = path(QStringLiteral("round-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
         QVERIFY2(writeFolder(dir, {{QStringLiteral("categories.yaml"), categoriesYaml(back.categories)},
