@@ -62,16 +62,25 @@ QString descriptionLines(const QString &alt)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Longer than any picture an exhibit box holds (base64 of 24 MB).
+constexpr qsizetype kMaxPictureChars = 32 * 1024 * 1024;
+
 // The text of the current element and of every element inside it, their tags left out.
-// Qt's readElementText(IncludeChildElements) calls itself once per level: a file nesting
-// elements a few hundred thousand deep inside a <text> ran it out of stack.
-QString textWithin(QXmlStreamReader &xml)
+// Past `limit` characters the reader stops with an error, so one huge element is never
+// held, nor converted, whole. (Qt's readElementText(IncludeChildElements) calls itself once
+// per level: a file nesting elements a few hundred thousand deep ran it out of stack.)
+QString textWithin(QXmlStreamReader &xml, qsizetype limit = kMaxQuestionChars)
 {
+    const QString element = xml.name().toString();
     QString text;
     for (int depth = 1; depth > 0;) {
         switch (xml.readNext()) {
         case QXmlStreamReader::Characters:
         case QXmlStreamReader::EntityReference:
+            if (text.size() + xml.text().size() > limit) {
+                xml.raiseError(QStringLiteral("<%1> is longer than %2 characters; no question needs that").arg(element).arg(limit));
+                return {};
+            }
             text += xml.text();
             break;
         case QXmlStreamReader::StartElement:
@@ -156,7 +165,7 @@ private:
             } else if (m_xml.name() == QLatin1String("file")) {
                 const QString name = m_xml.attributes().value(QStringLiteral("name")).toString();
                 const bool base64 = m_xml.attributes().value(QStringLiteral("encoding")) == QLatin1String("base64");
-                const QString data = m_xml.readElementText();
+                const QString data = textWithin(m_xml, kMaxPictureChars);
                 if (base64)
                     out.files.insert(name, QByteArray::fromBase64(data.toLatin1()));
             } else {
@@ -195,7 +204,7 @@ private:
             if (m_xml.name() == QLatin1String("category"))
                 path = readPlainChild();
             else if (m_xml.name() == QLatin1String("idnumber"))
-                key = m_xml.readElementText().trimmed();
+                key = textWithin(m_xml).trimmed();
             else
                 m_xml.skipCurrentElement();
         }
@@ -286,13 +295,13 @@ private:
             else if (element == QLatin1String("generalfeedback"))
                 explanation = readTextChild();
             else if (element == QLatin1String("idnumber"))
-                idnumber = m_xml.readElementText().trimmed();
+                idnumber = textWithin(m_xml).trimmed();
             else if (element == QLatin1String("single"))
-                single = QStringList{"true", "1"}.contains(m_xml.readElementText().trimmed().toLower());
+                single = QStringList{"true", "1"}.contains(textWithin(m_xml).trimmed().toLower());
             else if (element == QLatin1String("image"))
-                image = m_xml.readElementText().trimmed();
+                image = textWithin(m_xml).trimmed();
             else if (element == QLatin1String("image_base64"))
-                imageBase64 = m_xml.readElementText().toLatin1();
+                imageBase64 = textWithin(m_xml, kMaxPictureChars).toLatin1();
             else if (element == QLatin1String("answer")) {
                 const double fraction = m_xml.attributes().value(QStringLiteral("fraction")).toDouble();
                 answers.push_back({fraction, readTextChild()});

@@ -531,6 +531,10 @@ private slots:
             << "<?xml version=\"1.0\"?><!DOCTYPE quiz [<!ENTITY e \"" + QByteArray(4000, 'a') + "\">]>\n<quiz>"
                    + QByteArray("&e;").repeated(2000) + "</quiz>"
             << "m.xml:1: XML error: the document type declares entities";
+        // Found by reading the code: one text of 200 MB was held and converted whole (1.5 GB).
+        QTest::newRow("a text longer than any question")
+            << xmlQuestion("<questiontext><text>" + QByteArray(kMaxQuestionChars + 1, 'x') + "</text></questiontext>")
+            << "m.xml:4: XML error: <text> is longer than 4194304 characters";
         QTest::newRow("a parameter entity") << QByteArray("<!DOCTYPE quiz [<!ENTITY % p \"x\">]><quiz/>")
                                             << "m.xml:1: XML error: the document type declares entities";
     }
