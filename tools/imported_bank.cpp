@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -195,19 +196,32 @@ BankCollector::BankCollector(const QString &file, int exam) : m_file(file)
 void BankCollector::setCategory(const QString &description, const QString &key)
 {
     static const QRegularExpression fitKey(QStringLiteral("^[A-Za-z0-9_.-]+$"));
-    QString wanted = key.trimmed();
-    if (wanted.isEmpty())
-        wanted = categoryKeyFor(description);
-    else if (!fitKey.match(wanted).hasMatch())
-        wanted = categoryKeyFor(wanted);
-    for (std::size_t i = 0; i < m_result.categories.size(); ++i) {
-        if (m_result.categories[i].key == wanted) {
-            m_category = int(i);
-            return;
-        }
+    const QString given = key.trimmed();
+    if (!given.isEmpty()) {
+        const QString wanted = fitKey.match(given).hasMatch() ? given : categoryKeyFor(given);
+        const auto known = m_byKey.constFind(wanted);
+        m_category = known != m_byKey.cend() ? known.value() : addCategory(wanted, description);
+        return;
     }
-    m_result.categories.push_back({wanted, description.isEmpty() ? wanted : description});
-    m_category = int(m_result.categories.size()) - 1;
+    if (const auto known = m_byDescription.constFind(description); known != m_byDescription.cend()) {
+        m_category = known.value();
+        return;
+    }
+    const QString base = categoryKeyFor(description);
+    QString wanted = base;
+    for (int n = 2; m_byKey.contains(wanted); ++n)
+        wanted = base + QString::number(n);
+    m_category = addCategory(wanted, description);
+}
+
+int BankCollector::addCategory(const QString &key, const QString &description)
+{
+    const int index = int(m_result.categories.size());
+    m_result.categories.push_back({key, description.isEmpty() ? key : description});
+    m_byKey.insert(key, index);
+    if (!m_byDescription.contains(description))
+        m_byDescription.insert(description, index);
+    return index;
 }
 
 bool BankCollector::add(Question q, int wantedId, int line)
@@ -266,24 +280,32 @@ void arrangeCategories(ImportedBank *imported, const std::vector<Category> &know
 {
     std::vector<Category> arranged;
     std::vector<int> from(imported->categories.size(), -1);
+    QHash<QString, QList<std::size_t>> byDescription;
+    for (std::size_t i = 0; i < imported->categories.size(); ++i)
+        byDescription[imported->categories[i].description] << i;
+    QSet<QString> taken;
+    for (const Category &k : known)
+        taken.insert(k.key);
     // First the known ones in their order, then the others as they came.
     for (const Category &k : known) {
-        for (std::size_t i = 0; i < imported->categories.size(); ++i) {
-            if (from[i] < 0 && imported->categories[i].description == k.description) {
+        bool used = false;
+        for (const std::size_t i : byDescription.value(k.description)) {
+            if (from[i] < 0) {
                 from[i] = int(arranged.size());
-                arranged.push_back(k);
+                used = true;
             }
         }
+        if (used)
+            arranged.push_back(k);
     }
     for (std::size_t i = 0; i < imported->categories.size(); ++i) {
         if (from[i] >= 0)
             continue;
         Category c = imported->categories[i];
         const QString base = c.key;
-        for (int n = 2; std::any_of(arranged.begin(), arranged.end(), [&](const Category &a) { return a.key == c.key; })
-                        || std::any_of(known.begin(), known.end(), [&](const Category &a) { return a.key == c.key; });
-             ++n)
+        for (int n = 2; taken.contains(c.key); ++n)
             c.key = base + QString::number(n);
+        taken.insert(c.key);
         from[i] = int(arranged.size());
         arranged.push_back(c);
     }

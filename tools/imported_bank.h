@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QIODevice>
 #include <QString>
 #include <QStringDecoder>
@@ -101,9 +102,10 @@ class BankCollector {
 public:
     BankCollector(const QString &file, int exam);
 
-    // Questions added from now on belong to this category. `key` may be empty
-    // or unfit for a key (spaces, punctuation): it is then made from the
-    // description, or from itself.
+    // Questions added from now on belong to this category. A `key` the file
+    // gives names one category (made into a key when unfit: spaces,
+    // punctuation); without one, the description does, and two descriptions
+    // that make one key ("C++", "C#") stay two categories.
     void setCategory(const QString &description, const QString &key = {});
     // `line` is where the question starts; `wantedId` the ID the file gives it, 0 for none.
     // Control characters are removed from its texts; when that leaves the
@@ -117,9 +119,12 @@ public:
     ImportedBank take();
 
 private:
+    int addCategory(const QString &key, const QString &description);
+
     QString m_file;
     ImportedBank m_result;
     int m_category = -1;
+    QHash<QString, int> m_byKey, m_byDescription;   // indices into m_result.categories
 };
 
 // Reorders the categories of an import as `known` lists them, taking each one's

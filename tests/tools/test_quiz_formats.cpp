@@ -262,6 +262,13 @@ private slots:
             << QByteArray("Which variable names the Windows folder? {=%SystemRoot% ~%PATH% ~%TEMP% ~%50 of them}")
             << "1 / imported / Imported /  / single_answer / Which variable names the Windows folder? / "
                "%SystemRoot%|%PATH%|%TEMP%|%50 of them / 1000 /  / ";
+        // Found by reading the code: "C++" and "C#" make one key, and were one category.
+        QTest::newRow("categories whose names make one key stay apart")
+            << QByteArray("$CATEGORY: Languages/C++\n\nQ1 {=a ~b ~c ~d}\n\n$CATEGORY: Languages/C#\n\nQ2 {=a ~b ~c ~d}\n\n"
+                          "$CATEGORY: Languages/C++\n\nQ3 {=a ~b ~c ~d}")
+            << "1 / c / C++ /  / single_answer / Q1 / a|b|c|d / 1000 /  / \n"
+               "2 / c2 / C# /  / single_answer / Q2 / a|b|c|d / 1000 /  / \n"
+               "3 / c / C++ /  / single_answer / Q3 / a|b|c|d / 1000 /  / ";
         QTest::newRow("ordinary comments are only comments")
             << QByteArray("// Exhibit: see the printed handout\n// category: nonsense\n// objective: none\nQ? {=a ~b ~c ~d}")
             << "1 / imported / Imported /  / single_answer / Q? / a|b|c|d / 1000 /  / ";
