@@ -809,7 +809,9 @@ private slots:
     {
         const QString input = path(QStringLiteral("cats.gift"));
         writeFile(input, "$CATEGORY: Hardware//Printers\n\nQ1 {=a ~b ~c ~d}\n\n$CATEGORY: Other\n\nQ2 {=a ~b ~c ~d}\n\n"
-                         "$CATEGORY: Networking\n\nQ3 {=a ~b ~c ~d}\n");
+                         "$CATEGORY: Networking\n\nQ3 {=a ~b ~c ~d}\n\n"
+                         // The same name under a key of its own: one category of the file all the same.
+                         "$CATEGORY: Networking\n// quizdesk-category: lan\n\nQ4 {=a ~b ~c ~d}\n");
         const QString out = path(QStringLiteral("cats"));
         Run run = runTool({QStringLiteral("import-gift"), input, out, QStringLiteral("--categories"), path(QStringLiteral("categories.yaml"))});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -823,9 +825,9 @@ private slots:
 
         run = runTool({QStringLiteral("export-moodle-xml"), out + QStringLiteral("/exam1.yaml"), path(QStringLiteral("cats.xml"))});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QVERIFY2(run.out.contains(QStringLiteral("warning: 3 questions have no explanation")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("warning: 4 questions have no explanation")), qPrintable(run.out));
         run = runTool({QStringLiteral("import-moodle-xml"), path(QStringLiteral("cats.xml")), path(QStringLiteral("cats-back"))});
-        QVERIFY2(run.exitCode == 0 && run.out.contains(QStringLiteral("exam1.yaml: 3 questions")), qPrintable(run.err + run.out));
+        QVERIFY2(run.exitCode == 0 && run.out.contains(QStringLiteral("exam1.yaml: 4 questions")), qPrintable(run.err + run.out));
     }
 
     // A picture embedded in Moodle XML lands in exhibits/ and the folder passes check; one too large is told.
