@@ -46,6 +46,7 @@ public:
     }
 
     ImportedBank result() { return m_collector.take(); }
+    const QString &fault() const { return m_collector.fault(); }
 
 private:
     // Returns a reason, empty when the line was taken.
@@ -116,8 +117,14 @@ bool parseAiken(ImportSource &source, int exam, ImportedBank *result, QString *e
 {
     AikenReader reader(source.name(), exam);
     QString line;
-    while (source.readLine(&line))
+    while (source.readLine(&line)) {
         reader.take(source.lineNumber(), line);
+        if (!reader.fault().isEmpty()) {
+            if (error)
+                *error = reader.fault();
+            return false;
+        }
+    }
     if (!source.error().isEmpty()) {
         if (error)
             *error = source.error();

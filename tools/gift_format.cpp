@@ -447,6 +447,11 @@ bool parseGift(ImportSource &source, int exam, ImportedBank *result, QString *er
             }
             if (!more || line.trimmed().isEmpty()) {
                 parseRecord(record, collector, source.name());
+                if (!collector.fault().isEmpty()) {
+                    if (error)
+                        *error = collector.fault();
+                    return false;
+                }
                 record.clear();
                 recordChars = 0;
                 if (!more)

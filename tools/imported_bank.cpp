@@ -226,6 +226,11 @@ int BankCollector::addCategory(const QString &key, const QString &description)
 
 bool BankCollector::add(Question q, int wantedId, int line)
 {
+    if (qsizetype(m_result.bank.questions.size()) >= kMaxImportQuestions) {
+        m_fault = QStringLiteral("%1:%2: more than %3 questions, more than an import takes; split the file")
+                      .arg(m_file).arg(line).arg(kMaxImportQuestions);
+        return false;
+    }
     bool cleaned = false;
     q.question = withoutControlCharacters(q.question, &cleaned).trimmed();
     q.explanation = withoutControlCharacters(q.explanation, &cleaned).trimmed();
@@ -251,12 +256,20 @@ bool BankCollector::add(Question q, int wantedId, int line)
 
 void BankCollector::note(int line, const QString &what)
 {
+    if (m_result.notes.size() >= kMaxListedLines) {
+        ++m_unlistedNotes;
+        return;
+    }
     const int id = m_result.bank.questions.empty() ? 0 : m_result.bank.questions.back().id;
     m_result.notes << QStringLiteral("%1:%2: question %3: %4").arg(m_file).arg(line).arg(id).arg(what);
 }
 
 ImportedBank BankCollector::take()
 {
+    if (m_unlistedSkipped > 0)
+        m_result.skipped << QStringLiteral("%1: %2 more, not listed").arg(m_file).arg(m_unlistedSkipped);
+    if (m_unlistedNotes > 0)
+        m_result.notes << QStringLiteral("%1: %2 more, not listed").arg(m_file).arg(m_unlistedNotes);
     std::vector<int> newIndex(m_result.categories.size(), -1);
     std::vector<Category> used;
     for (Question &q : m_result.bank.questions) {
@@ -273,6 +286,10 @@ ImportedBank BankCollector::take()
 
 void BankCollector::skip(int line, const QString &reason)
 {
+    if (m_result.skipped.size() >= kMaxListedLines) {
+        ++m_unlistedSkipped;
+        return;
+    }
     m_result.skipped << QStringLiteral("%1:%2: %3").arg(m_file).arg(line).arg(reason);
 }
 

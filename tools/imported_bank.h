@@ -40,6 +40,11 @@ inline constexpr qint64 kMaxImportBytes = 256 * 1024 * 1024;
 // otherwise be held whole.
 inline constexpr qsizetype kMaxLineBytes = 1024 * 1024;
 inline constexpr qsizetype kMaxQuestionChars = 4 * 1024 * 1024;
+// An import keeps no more questions (a bank of them takes some hundred MB),
+// and lists no more skipped questions and notes one by one: a file of tiny
+// questions within the byte limit would otherwise take many GB.
+inline constexpr qsizetype kMaxImportQuestions = 500000;
+inline constexpr qsizetype kMaxListedLines = 10000;
 
 // The bytes of an import: a file, pipe or device opened by name, or bytes in
 // memory. Never yields more than kMaxImportBytes; past that, reading fails and
@@ -110,7 +115,10 @@ public:
     // `line` is where the question starts; `wantedId` the ID the file gives it, 0 for none.
     // Control characters are removed from its texts; when that leaves the
     // question or an answer empty, it is skipped instead (returns false).
+    // Past kMaxImportQuestions nothing is added and fault() says so: the
+    // reader stops and refuses the file with it.
     bool add(Question q, int wantedId, int line);
+    const QString &fault() const { return m_fault; }
     void skip(int line, const QString &reason);
     // Says what changed in the question added last (at `line`).
     void note(int line, const QString &what);
@@ -125,6 +133,8 @@ private:
     ImportedBank m_result;
     int m_category = -1;
     QHash<QString, int> m_byKey, m_byDescription;   // indices into m_result.categories
+    QString m_fault;
+    qsizetype m_unlistedSkipped = 0, m_unlistedNotes = 0;
 };
 
 // Reorders the categories of an import as `known` lists them, taking each one's

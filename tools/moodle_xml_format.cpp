@@ -122,7 +122,7 @@ public:
             *reason = m_xml.hasError() ? m_xml.errorString() : QStringLiteral("not Moodle XML: the document is not a <quiz>");
             return false;
         }
-        while (m_xml.readNextStartElement()) {
+        while (m_xml.readNextStartElement() && m_collector.fault().isEmpty()) {
             if (m_xml.name() == QLatin1String("question"))
                 readQuestion();
             else
@@ -137,6 +137,7 @@ public:
 
     int line() const { return int(m_xml.lineNumber()); }
     ImportedBank result() { return m_collector.take(); }
+    const QString &fault() const { return m_collector.fault(); }
 
 private:
     // The <text> inside the current element as written, without reading HTML.
@@ -501,7 +502,13 @@ bool parseMoodleXml(ImportSource &source, int exam, ImportedBank *result, QStrin
 {
     MoodleReader reader(source.device(), source.name(), exam);
     QString reason;
-    if (!reader.read(&reason)) {
+    const bool read = reader.read(&reason);
+    if (!reader.fault().isEmpty()) {
+        if (error)
+            *error = reader.fault();
+        return false;
+    }
+    if (!read) {
         if (error)
             *error = source.tooLarge() ? source.tooLargeMessage()
                                        : QStringLiteral("%1:%2: XML error: %3").arg(source.name()).arg(reader.line()).arg(reason);

@@ -236,6 +236,9 @@ int exportQuizFormat(const Arguments &args, Writer write)
     if (!readCategories(categoriesFile, &categories, &error)
         || !readBank(file, categories, rules, besideOrAbove(dir, QStringLiteral("exhibits")), &bank, &error))
         return refuse(error);
+    if (qsizetype(bank.questions.size()) > kMaxImportQuestions)
+        return refuse(QStringLiteral("%1: %2 questions, more than the %3 an import takes; split the bank")
+                          .arg(file).arg(bank.questions.size()).arg(kMaxImportQuestions));
     const auto without = std::count_if(bank.questions.begin(), bank.questions.end(),
                                        [](const Question &q) { return q.explanation.isEmpty(); });
     if (without > 0)

@@ -340,6 +340,21 @@ private slots:
         QCOMPARE(summary(bank), expected);
     }
 
+    // A file of tiny questions within the byte limit: no more questions are kept, nor skipped ones listed, than a bound.
+    void importsAreBoundedInQuestions()
+    {
+        ImportedBank bank;
+        QString error;
+        QVERIFY2(parseGiftBytes("Q {=a ~b ~c ~d}\n\n" + QByteArray("T? {T}\n\n").repeated(kMaxListedLines + 2), QStringLiteral("g.gift"), 1,
+                                &bank, &error), qPrintable(error));
+        QCOMPARE(bank.skipped.size(), kMaxListedLines + 1);
+        QCOMPARE(bank.skipped.back(), QStringLiteral("g.gift: 2 more, not listed"));
+        QVERIFY(!parseAikenBytes(QByteArray("Q?\nA. a\nB. b\nC. c\nD. d\nANSWER: A\n").repeated(kMaxImportQuestions + 1),
+                                 QStringLiteral("a.txt"), 1, &bank, &error));
+        QCOMPARE(error, QStringLiteral("a.txt:%1: more than %2 questions, more than an import takes; split the file")
+                            .arg(kMaxImportQuestions * 6 + 1).arg(kMaxImportQuestions));
+    }
+
     void giftSyntaxErrors_data()
     {
         QTest::addColumn<QString>("text");
