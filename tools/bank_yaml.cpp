@@ -39,9 +39,11 @@ bool yaml11WouldMisread(const QString &plain)
 
 // A character that must not stand in a plain scalar: controls, line breaks of
 // any kind (YAML 1.1 counts NEL and the Unicode separators), the byte-order mark.
-bool needsEscape(QChar c)
+inline bool needsEscape(QChar c)
 {
     const char16_t u = c.unicode();
+    if (u >= 0x20 && u < 0x7F)   // printable ASCII, most of any text
+        return false;
     return u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F) || u == 0x2028 || u == 0x2029 || u == 0xFEFF
            || u == 0xFFFE || u == 0xFFFF;
 }
@@ -54,12 +56,16 @@ bool fitsPlain(const QString &value)
         return false;
     if (QStringLiteral("-?:,[]{}#&*!|>'\"%@`").contains(value.front()))
         return false;
-    if (value.endsWith(QLatin1Char(':')) || value.contains(QStringLiteral(": ")) || value.contains(QStringLiteral(" #"))
-        || value.contains(QStringLiteral(":\t")) || value.contains(QStringLiteral("\t#")))
+    if (value.endsWith(QLatin1Char(':')))
         return false;
-    for (const QChar c : value)
-        if (needsEscape(c) || c == QLatin1Char('\t'))
+    // One pass (this runs for every answer of a large bank): no ": " or " #", no tab, nothing to escape.
+    QChar before;
+    for (const QChar c : value) {
+        if (needsEscape(c) || c == QLatin1Char('\t') || (c == QLatin1Char(' ') && before == QLatin1Char(':'))
+            || (c == QLatin1Char('#') && before == QLatin1Char(' ')))
             return false;
+        before = c;
+    }
     static const QRegularExpression yaml12(QStringLiteral("^(?:[-+]?0o[0-7]+|[-+]?\\.[0-9]+(?:[eE][-+]?[0-9]+)?|[-+]?[0-9]+(?:\\.[0-9]*)?(?:[eE][-+]?[0-9]+)?)$"));
     if (yaml11WouldMisread(value))
         return false;
@@ -101,14 +107,22 @@ bool fitsLiteralBlock(const QString &text)
 {
     if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
         return false;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        if (!line.isEmpty() && line.trimmed().isEmpty())
-            return false;
-        for (const QChar c : line)
-            if (needsEscape(c) && c != QLatin1Char('\t'))
+    bool blanksOnly = false;   // the line so far is spaces or tabs, and not empty
+    QChar before = QLatin1Char('\n');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            if (blanksOnly)
                 return false;
+        } else if (needsEscape(c) && c != QLatin1Char('\t')) {
+            return false;
+        } else if (c.isSpace()) {
+            blanksOnly = blanksOnly || before == QLatin1Char('\n');
+        } else {
+            blanksOnly = false;
+        }
+        before = c;
     }
-    return true;
+    return !blanksOnly;
 }
 
 // "name: value" at `indent`, a literal block when `block` and the text allows.
@@ -117,10 +131,19 @@ QString field(int indent, const char *name, const QString &value, bool block = f
     const QString pad(indent, QLatin1Char(' '));
     if (block && fitsLiteralBlock(value)) {
         const QString inner(indent + 2, QLatin1Char(' '));
-        QString lines;
-        for (const QString &line : value.split(QLatin1Char('\n')))
-            lines += (line.isEmpty() ? QString() : inner + line) + QLatin1Char('\n');
-        return pad + QLatin1String(name) + QStringLiteral(": |-\n") + lines;
+        QString out = pad + QLatin1String(name) + QStringLiteral(": |-\n");
+        for (qsizetype start = 0;;) {
+            const qsizetype end = value.indexOf(QLatin1Char('\n'), start);
+            const QStringView line = QStringView(value).mid(start, (end < 0 ? value.size() : end) - start);
+            if (!line.isEmpty()) {
+                out += inner;
+                out += line;
+            }
+            out += QLatin1Char('\n');
+            if (end < 0)
+                return out;
+            start = end + 1;
+        }
     }
     return pad + QLatin1String(name) + QStringLiteral(": ") + scalar(value) + QLatin1Char('\n');
 }

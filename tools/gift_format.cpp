@@ -31,6 +31,7 @@ using Symbols = std::vector<Symbol>;
 Symbols symbolsOf(const QString &text)
 {
     Symbols out;
+    out.reserve(std::size_t(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('\\') && i + 1 < text.size()) {
             const QChar next = text[i + 1];
@@ -164,31 +165,40 @@ private:
 
     void parseBlock(std::size_t from, std::size_t to, Parsed *p)
     {
-        Answer *current = nullptr;
-        bool inFeedback = false;
+        // An answer's text runs from its '=' or '~' to the next answer, its own
+        // feedback ('#', which has no place in a bank) or the explanation.
+        std::size_t textStart = 0;
+        bool inText = false;
+        auto endText = [&](std::size_t i) {
+            if (inText)
+                p->answers.back().text = text(textStart, i);
+            inText = false;
+        };
         for (std::size_t i = from; i < to; ++i) {
             if (isGeneralFeedback(i)) {
+                endText(i);
                 p->explanation = text(i + 4, to).trimmed();
                 break;
             }
             if (isOp(i, '=') || isOp(i, '~')) {
+                endText(i);
                 p->answers.push_back({isOp(i, '='), std::nullopt, {}});
-                current = &p->answers.back();
-                inFeedback = false;
+                inText = true;
+                textStart = i + 1;
             } else if (isOp(i, '#')) {
-                inFeedback = true;   // an answer's own feedback has no place in a bank
-            } else if (!current) {
-                if (!m_s[i].c.isSpace())
-                    return;   // not a choice block (true/false, numerical, ...): the caller tells the kind
-            } else if (!inFeedback) {
-                current->text += m_s[i].c;
+                endText(i);
+            } else if (p->answers.empty() && !m_s[i].c.isSpace()) {
+                return;   // not a choice block (true/false, numerical, ...): the caller tells the kind
             }
         }
+        endText(to);
         // Only a '~' answer has a weight, and only one written as a number between % signs:
         // "=%SystemRoot%" is an answer text.
         for (Answer &answer : p->answers) {
             answer.text = answer.text.trimmed();
             if (answer.equals)
+                continue;
+            if (!answer.text.startsWith(QLatin1Char('%')))
                 continue;
             const QRegularExpressionMatch weight = kWeight.match(answer.text);
             if (!weight.hasMatch())
@@ -202,31 +212,44 @@ private:
     std::size_t m_i = 0;
 };
 
+// A true/false block: T, F, TRUE or FALSE in any case, then only its feedback ('#').
+bool isTrueFalse(const QString &block)
+{
+    qsizetype word = 0;
+    while (word < block.size() && block[word].isLetter())
+        ++word;
+    const QStringView first = QStringView(block).left(word);
+    if (!(first.compare(u"T", Qt::CaseInsensitive) == 0 || first.compare(u"F", Qt::CaseInsensitive) == 0
+          || first.compare(u"TRUE", Qt::CaseInsensitive) == 0 || first.compare(u"FALSE", Qt::CaseInsensitive) == 0))
+        return false;
+    const QStringView rest = QStringView(block).mid(word).trimmed();
+    return rest.isEmpty() || rest.front() == QLatin1Char('#');
+}
+
 // Why a parsed question is not a four-answer choice question; empty when it is one.
 QString kindProblem(const QuestionParser::Parsed &p)
 {
-    const QString block = p.blockText.toUpper();
+    const QString &block = p.blockText;
     if (!p.hasBlock)
         return QStringLiteral("no answer block: a description, not a question");
     if (p.secondBlock)
         return QStringLiteral("more than one answer block");
     if (block.isEmpty())
         return QStringLiteral("essay question (empty answer block)");
-    static const QRegularExpression trueFalse(QStringLiteral("^(T|F|TRUE|FALSE)\\s*(#|$)"));
-    if (trueFalse.match(block).hasMatch())
+    if (isTrueFalse(block))
         return QStringLiteral("true/false question");
     if (block.startsWith(QLatin1Char('#')) && !block.startsWith(QStringLiteral("####")))
         return QStringLiteral("numerical question");
     if (p.answers.empty())
         return QStringLiteral("answer block without '=' or '~' answers");
     int equals = 0, tildes = 0;
-    bool arrows = false;
-    for (const auto &answer : p.answers) {
+    for (const auto &answer : p.answers)
         (answer.equals ? equals : tildes)++;
-        arrows = arrows || answer.text.contains(QStringLiteral("->"));
-    }
-    if (tildes == 0)
+    if (tildes == 0) {
+        const bool arrows = std::any_of(p.answers.begin(), p.answers.end(),
+                                        [](const auto &answer) { return answer.text.contains(QStringLiteral("->")); });
         return arrows ? QStringLiteral("matching question") : QStringLiteral("short-answer question (only '=' answers)");
+    }
     if (equals > 1)
         return QStringLiteral("more than one '=' answer");
     if (p.answers.size() != 4)
@@ -513,7 +536,7 @@ bool writeGift(QIODevice *device, const Bank &bank, const std::vector<Category> 
             QString mark;
             if (single)   // a wrong answer that starts like a weight gets one of its own, or it would be read as one
                 mark = q.correct[i] ? QStringLiteral("=")
-                                    : QStringLiteral("~") + (kWeight.match(q.answers[i]).hasMatch() ? QStringLiteral("%0%") : QString());
+                                    : QStringLiteral("~") + (q.answers[i].startsWith(QLatin1Char('%')) && kWeight.match(q.answers[i]).hasMatch() ? QStringLiteral("%0%") : QString());
             else   // each correct choice earns its share; a wrong one costs the whole mark
                 mark = q.correct[i] ? QStringLiteral("~%%1%").arg(QString::number(100.0 / marks, 'g', 7)) : QStringLiteral("~%-100%");
             out += QStringLiteral("\t%1%2\n").arg(mark, written(q.answers[i]));

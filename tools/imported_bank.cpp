@@ -3,7 +3,6 @@
 #include "tools/database_banks.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -195,10 +194,14 @@ BankCollector::BankCollector(const QString &file, int exam) : m_file(file)
 
 void BankCollector::setCategory(const QString &description, const QString &key)
 {
-    static const QRegularExpression fitKey(QStringLiteral("^[A-Za-z0-9_.-]+$"));
     const QString given = key.trimmed();
     if (!given.isEmpty()) {
-        const QString wanted = fitKey.match(given).hasMatch() ? given : categoryKeyFor(given);
+        const bool fit = std::all_of(given.begin(), given.end(), [](QChar c) {
+            return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                   || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('.')
+                   || c == QLatin1Char('-');
+        });
+        const QString wanted = fit ? given : categoryKeyFor(given);
         const auto known = m_byKey.constFind(wanted);
         m_category = known != m_byKey.cend() ? known.value() : addCategory(wanted, description);
         return;
