@@ -19,7 +19,8 @@ bare=$root/build/bench/bare_window
 # write-ahead log and keeps a lock file there, which would go into a package).
 copy=$(mktemp -d)
 xvfb=""
-trap 'rm -rf "$copy"; [ -z "$xvfb" ] || kill $xvfb 2>/dev/null || true' EXIT
+bus=""
+trap 'rm -rf "$copy"; [ -z "$xvfb" ] || kill $xvfb 2>/dev/null || true; [ -z "$bus" ] || kill $bus 2>/dev/null || true' EXIT
 case $layout in
   portable)
     cp -a "$root/build/bin" "$root/build/lib" "$copy/"
@@ -44,25 +45,40 @@ if ! xdpyinfo >/dev/null 2>&1; then
   xvfb=$!
   for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
+# A session bus, as a desktop session has: without one, every Qt program
+# starts dbus-launch to find or make one, which adds 10-20 ms to each start.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  eval "$(dbus-launch --sh-syntax)"
+  bus=$DBUS_SESSION_BUS_PID
+fi
 
-# One start: milliseconds to a visible window of that title, then resident
-# memory in kB a second later.
+# One start: milliseconds from launch to the program's request to map its
+# first window (taken inside it by build/bench/first_map_probe.so, so the
+# polling here takes no time from the start), then resident memory in kB a
+# second later. The window that shows must carry the expected title.
+probe=$root/build/bench/first_map_probe.so
 measure() {
   local title=$1; shift
-  local start end pid rss
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
+  local mapped pid rss ms
+  mapped=$(mktemp)
+  QUIZDESK_BENCH_START_NS=$(date +%s%N) QUIZDESK_BENCH_MAP_FILE=$mapped LD_PRELOAD=$probe "$@" >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do sleep 0.005; done
-  end=$(date +%s%N)
+  until [ -s "$mapped" ] || ! kill -0 "$pid" 2>/dev/null; do sleep 0.005; done
+  ms=$(cat "$mapped"); rm -f "$mapped"
+  # A start that ended at once (a second copy refused, say), or showed
+  # something else than its window, is not counted.
+  if [ -z "$ms" ] || ! timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" >/dev/null 2>&1 </dev/null; then
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+    echo "skip skip"
+    return
+  fi
   sleep 1
-  # A start that ended at once (a second copy refused, say) is not counted.
   if ! rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null); then
     echo "skip skip"
     return
   fi
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  echo "$(( (end - start) / 1000000 )) $rss"
+  echo "$ms $rss"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
