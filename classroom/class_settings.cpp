@@ -1,6 +1,7 @@
 #include "classroom/class_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 namespace quizdesk::classroom {
@@ -12,6 +13,23 @@ QString statusText(QSettings::Status status, const QString &file)
     return status == QSettings::AccessError
                ? QStringLiteral("The settings file %1 could not be written.").arg(QDir::toNativeSeparators(file))
                : QStringLiteral("The settings file %1 is damaged and was not changed.").arg(QDir::toNativeSeparators(file));
+}
+
+// Written, and readable by its user alone: it names the class server and the
+// candidate's login there. An earlier version left it readable by all.
+bool syncPrivately(QSettings &settings, QString *error)
+{
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        *error = statusText(settings.status(), settings.fileName());
+        return false;
+    }
+    if (!QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = QStringLiteral("The settings were saved, but the file %1 could not be made readable by you alone.")
+                     .arg(QDir::toNativeSeparators(settings.fileName()));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -46,24 +64,14 @@ bool saveClassSettings(const ServerSettings &s, QString *error)
     settings.setValue(QStringLiteral("CaFile"), s.caFile);
     settings.setValue(QStringLiteral("Disconnected"), false);
     settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        *error = statusText(settings.status(), settings.fileName());
-        return false;
-    }
-    return true;
+    return syncPrivately(settings, error);
 }
 
 bool disconnectClassSettings(QString *error)
 {
     QSettings settings;
     settings.setValue(QStringLiteral("class/Disconnected"), true);
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        *error = statusText(settings.status(), settings.fileName());
-        return false;
-    }
-    return true;
+    return syncPrivately(settings, error);
 }
 
 } // namespace quizdesk::classroom

@@ -130,8 +130,17 @@ private slots:
         QVERIFY(!window.findChild<QLabel *>("lblTlsWarning")->isHidden());
         tls->setChecked(true);
 
+        // A settings file an earlier version left readable by everyone.
+        {
+            QSettings earlier;
+            earlier.setValue(QStringLiteral("class/Server"), QStringLiteral("old.example"));
+        }
+        const QString settingsFile = QSettings().fileName();
+        QVERIFY(QFile::setPermissions(settingsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         push("cmdSave")->click();
         QTRY_VERIFY_WITH_TIMEOUT(push("cmdSave")->isEnabled(), 20000);
+        QCOMPARE(QFile::permissions(settingsFile) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         QVERIFY2(window.statusText().startsWith(keyringRuns() ? "Saved; the password is kept in the desktop's keyring."
                                                               : "Saved, but no keyring is available on this desktop"),
                  qPrintable(window.statusText()));
