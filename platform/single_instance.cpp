@@ -112,8 +112,9 @@ void SingleInstance::writeOwner()
 {
     const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n' + QFile::encodeName(m_name) + '\n'
                              + QSysInfo::machineHostName().toUtf8() + '\n';
-    if (::ftruncate(m_lockFile, 0) == 0)
-        (void)::pwrite(m_lockFile, owner.constData(), size_t(owner.size()), 0);
+    // Not told when it fails: the lock holds all the same.
+    if (::ftruncate(m_lockFile, 0) == 0 && ::pwrite(m_lockFile, owner.constData(), size_t(owner.size()), 0) < 0)
+        return;
 }
 
 // The bring-to-front request is a connection to the running copy's local
