@@ -38,25 +38,19 @@ void AttemptLog::noteShowAnswer(int questionId)
         m_shownAnswers.insert(questionId);
 }
 
-void AttemptLog::setFlagged(int questionId, bool flagged)
+void AttemptLog::mark(QSet<int> &set, int questionId, bool in)
 {
     if (m_stage != Stage::Running)
         return;
-    if (flagged)
-        m_flagged.insert(questionId);
+    if (in)
+        set.insert(questionId);
     else
-        m_flagged.remove(questionId);
+        set.remove(questionId);
 }
 
-void AttemptLog::setChecked(int questionId, bool checked)
-{
-    if (m_stage != Stage::Running)
-        return;
-    if (checked)
-        m_checked.insert(questionId);
-    else
-        m_checked.remove(questionId);
-}
+void AttemptLog::setFlagged(int questionId, bool flagged) { mark(m_flagged, questionId, flagged); }
+
+void AttemptLog::setChecked(int questionId, bool checked) { mark(m_checked, questionId, checked); }
 
 void AttemptLog::notePause(bool paused, const QDateTime &now)
 {

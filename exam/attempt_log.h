@@ -81,6 +81,9 @@ public:
     const QSet<int> &shownAnswers() const { return m_shownAnswers; }
 
 private:
+    // Puts a question in or out of one of the running attempt's sets.
+    void mark(QSet<int> &set, int questionId, bool in);
+
     Stage m_stage = Stage::Idle;
     int m_exam = 0;
     RetakePlan m_plannedRetake;
